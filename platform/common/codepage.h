@@ -1,0 +1,15 @@
+// Code page 437 glyphs as Unicode, and UTF-8 texts in code page 437 form.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include "text.h"
+
+extern const uint16_t codePage437[256];
+
+// Valid UTF-8 characters become their glyph ('?' where code page 437 has
+// none); every other byte stands for itself.
+Text utf8ToCodePage437(const Text& text);
+uint8_t glyphForCodePoint(int32_t point);
+size_t encodeUtf8(int32_t point, char* out);  // at most 4 bytes
+// Bytes of the character at 'at': a whole valid UTF-8 sequence, else 1.
+size_t utf8CharacterLength(const char* bytes, size_t count, size_t at);

@@ -1,0 +1,105 @@
+// The console's writing rules, the same on every target: a text that does
+// not fit the rest of the row starts on the next one, a write into column 80
+// leaves the cursor behind it, and a line advance scrolls rows 1-24 only.
+#include "../platform.h"
+#include "cells.h"
+
+static int row = 1;
+static int column = 1;  // 81: behind column 80
+static uint8_t colour = colourPair(7, 0);
+static int lineColour = 15;
+static int mode = textMode;
+static bool cursorOn = true;
+
+static void lineAdvance() {
+    column = 1;
+    if (row >= screenRows - 1) {
+        scrollRowsUp(colour);
+        row = screenRows - 1;
+    } else {
+        ++row;
+    }
+}
+
+static void layOut(const Text& glyphs, bool advance) {
+    size_t left = static_cast<size_t>(screenColumns - column + 1);
+    if (column != 1 && glyphs.length > left) lineAdvance();
+    for (size_t i = 0; i < glyphs.length; ++i) {
+        if (column > screenColumns) lineAdvance();
+        putCell(row, column, static_cast<uint8_t>(glyphs.bytes[i]), colour);
+        ++column;
+    }
+    if (advance) lineAdvance();
+    cursorMoved(row, column);
+}
+
+void writeText(const Text& text, bool advance) { layOut(displayForm(text), advance); }
+
+void writeGlyphs(const Text& glyphs, bool advance) { layOut(glyphs, advance); }
+
+void clearScreen() {
+    fillScreen(colour);
+    row = 1;
+    column = 1;
+    cursorMoved(row, column);
+}
+
+void setColour(int foreground, int background) {
+    if (foreground < 0 || foreground > 15 || background < 0 || background > 7) runtimeError();
+    colour = colourPair(foreground, background);
+}
+
+void setColour(int foreground) {
+    if (mode == graphicsMode) {
+        if (foreground < 0 || foreground > 15) runtimeError();
+        lineColour = foreground;
+        return;
+    }
+    setColour(foreground, colour >> 4);
+}
+
+void moveCursor(int toRow, int toColumn) {
+    if (toRow < 1 || toRow > screenRows || toColumn < 1 || toColumn > screenColumns) runtimeError();
+    row = toRow;
+    column = toColumn;
+    cursorMoved(row, column);
+}
+
+void setCursorVisible(bool visible) {
+    cursorOn = visible;
+    cursorShown(visible);
+}
+
+int cursorRow() { return row; }
+int cursorColumn() { return column; }
+bool cursorVisible() { return cursorOn; }
+uint8_t currentColour() { return colour; }
+int drawingColour() { return lineColour; }
+int screenMode() { return mode; }
+
+void adoptCursor(int atRow, int atColumn) {
+    row = atRow < 1 ? 1 : atRow > screenRows ? screenRows : atRow;
+    column = atColumn < 1 ? 1 : atColumn > screenColumns + 1 ? screenColumns + 1 : atColumn;
+}
+
+void setScreenMode(int wanted) {
+    if (wanted != textMode && wanted != graphicsMode) runtimeError();
+    if (wanted == mode) return;
+    switchDisplayMode(wanted);
+    mode = wanted;
+    if (mode == textMode) {
+        fillScreen(colourPair(7, 0));
+        row = 1;
+        column = 1;
+        cursorMoved(row, column);
+    }
+}
+
+void resetConsole() {
+    row = 1;
+    column = 1;
+    colour = colourPair(7, 0);
+    lineColour = 15;
+    mode = textMode;
+    cursorOn = true;
+}

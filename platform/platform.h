@@ -1,0 +1,61 @@
+// The procedures every screen calls. Each target (posix, dos, and the
+// virtual platform of the tests) defines them in its own folder; the
+// target is chosen when linking. platform/common/ holds what they share.
+#pragma once
+#include <stdint.h>
+#include "common/text.h"
+
+// ---- Run-time errors -------------------------------------------------------
+// Abandons whatever was being done and continues at the error screen.
+[[noreturn]] void runtimeError();
+
+// ---- Text console (common/console.cpp, all targets) ------------------------
+void clearScreen();
+void setColour(int foreground, int background);
+void setColour(int foreground);  // keeps the background; drawing colour in graphics
+void moveCursor(int row, int column);
+// A text from a file or the keyboard, shown in the target's display form.
+void writeText(const Text& text, bool advance);
+// Code page 437 bytes written as they are (box glyphs and the system's own texts).
+void writeGlyphs(const Text& glyphs, bool advance);
+Text readLine(const Text& prompt);  // common/readline.cpp
+void setCursorVisible(bool visible);
+int cursorRow();
+int cursorColumn();
+
+// ---- Keyboard, idle and time (per target) ---------------------------------
+// Never waits: "" for no key, one character (a UTF-8 character on POSIX),
+// or code 0 and the PC scan code for an extended key.
+Text pollKey();
+// Gives the processor back until input may have arrived or the clock's
+// second may have changed; every waiting loop calls it between polls.
+void idle();
+void beep();
+Text timeText();  // "hh:mm:ss"
+Text dateText();  // "mm-dd-yyyy"
+
+// ---- Command interpreter (per target) ---------------------------------------
+void runCommand(const Text& line);
+// The directory line of the main screen: what the interpreter's "cd" shows.
+void showCurrentDirectory();
+
+// ---- The single file slot (per target) --------------------------------------
+void openRead(const Text& name, int channel);
+// The new content replaces the old only when the slot is closed, whole or not at all.
+void openWrite(const Text& name, int channel);
+void closeFile(int channel);  // an unopened channel is ignored
+void closeAll();
+int readFileByte();  // the next byte, or -1 at the physical end of the file
+void writeFileBytes(const char* data, size_t count);
+
+// ---- Graphics (per target; clipping and rasterising in common/line.cpp) ----
+enum { textMode = 0, graphicsMode = 12 };
+void setScreenMode(int mode);
+int screenMode();
+void drawLine(int x1, int y1, int x2, int y2);
+
+// ---- Program end (per target) -----------------------------------------------
+[[noreturn]] void endProgram();
+
+// ---- The mouse driver call (per target) -------------------------------------
+void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);

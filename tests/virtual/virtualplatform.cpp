@@ -1,0 +1,248 @@
+#include "virtualplatform.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+
+#include "platform/common/cellmemory.h"
+#include "platform/common/codepage.h"
+#include "platform/common/framebuffer.h"
+#include "platform/common/mousedriver.h"
+#include "platform/mouse.h"
+#include "platform/platform.h"
+#include "shell/shell.h"
+
+std::vector<std::string> commandLog;
+std::vector<ScreenShot> screenShots;
+int beepCount = 0;
+
+namespace {
+
+struct Step {
+    enum Kind { keystroke, mouse, wait } kind;
+    std::string key;
+    int buttons, x, y;
+    int polls;
+};
+
+struct ScriptEnd {};
+struct ProgramEnd {
+    int status;
+};
+
+std::deque<Step> script;
+int idlePolls = 0;
+std::string clockTime = "12:34:56";
+std::string clockDate = "06-15-1995";
+bool mouseIsPresent = true;
+bool graphicsAvailable = true;
+bool interpreterMissing = false;
+std::map<std::string, std::vector<CommandAction>> commandActions;
+const int pollsWithoutProgress = 10000;
+
+Text asText(const std::string& s) { return Text(s.data(), s.size()); }
+
+void takeShot(const std::string& reason) {
+    ScreenShot shot = currentScreen();
+    shot.reason = reason;
+    screenShots.push_back(shot);
+}
+
+void carryOut(const CommandAction& action) {
+    switch (action.kind) {
+    case CommandAction::print:
+        writeText(asText(action.argument), true);
+        break;
+    case CommandAction::writeFile: {
+        FILE* f = std::fopen(action.argument.c_str(), "wb");
+        if (f) {
+            std::fwrite(action.content.data(), 1, action.content.size(), f);
+            std::fclose(f);
+        }
+        break;
+    }
+    case CommandAction::removeFile:
+        unlink(action.argument.c_str());
+        break;
+    case CommandAction::changeDirectory:
+        if (chdir(action.argument.c_str()) != 0) std::perror("chdir");
+        break;
+    case CommandAction::failToStart:
+        runtimeError();
+    case CommandAction::typeKeys:
+        for (auto c = action.argument.rbegin(); c != action.argument.rend(); ++c)
+            script.push_front(Step{Step::keystroke, std::string(1, *c), 0, 0, 0, 0});
+        break;
+    }
+}
+
+}  // namespace
+
+// ---- Script set-up ------------------------------------------------------------------
+
+void virtualStart() {
+    script.clear();
+    idlePolls = 0;
+    clockTime = "12:34:56";
+    clockDate = "06-15-1995";
+    mouseIsPresent = true;
+    graphicsAvailable = true;
+    interpreterMissing = false;
+    commandActions.clear();
+    commandLog.clear();
+    screenShots.clear();
+    beepCount = 0;
+    resetConsole();
+    fillScreen(colourPair(7, 0));
+    mouseThunkBuilt = false;
+}
+
+void scriptKey(const std::string& key) { script.push_back(Step{Step::keystroke, key, 0, 0, 0, 0}); }
+
+void scriptKeys(const std::string& keys) {
+    for (char c : keys) scriptKey(std::string(1, c));
+}
+
+void scriptLine(const std::string& typed) {
+    scriptKeys(typed);
+    scriptKey("\r");
+}
+
+void scriptMouse(int buttons, int x, int y) { script.push_back(Step{Step::mouse, "", buttons, x, y, 0}); }
+
+void scriptWait(int polls) { script.push_back(Step{Step::wait, "", 0, 0, 0, polls}); }
+
+void setClock(const std::string& time, const std::string& date) {
+    clockTime = time;
+    clockDate = date;
+}
+
+void setMousePresent(bool present) { mouseIsPresent = present; }
+void setGraphicsAvailable(bool available) { graphicsAvailable = available; }
+void setInterpreterMissing(bool missing) { interpreterMissing = missing; }
+
+void onCommand(const std::string& line, const CommandAction& action) { commandActions[line].push_back(action); }
+
+ProgramOutcome runProgram() {
+    attachMouseDriver(mouseIsPresent);
+    try {
+        startUp();
+    } catch (const ProgramEnd& end) {
+        return ProgramOutcome{true, end.status, false};
+    } catch (const ScriptEnd&) {
+        return ProgramOutcome{false, -1, true};
+    }
+}
+
+// ---- Looking at the result -----------------------------------------------------------
+
+ScreenShot currentScreen() {
+    ScreenShot shot;
+    for (int r = 0; r < screenRows; ++r)
+        for (int c = 0; c < screenColumns; ++c) shot.cells[r][c] = cellMemory[r][c];
+    shot.cursorRow = cursorRow();
+    shot.cursorColumn = cursorColumn();
+    shot.cursorVisible = cursorVisible();
+    return shot;
+}
+
+std::string rowText(const ScreenShot& shot, int row) {
+    std::string text;
+    for (int c = 0; c < screenColumns; ++c) text += static_cast<char>(shot.cells[row - 1][c].glyph);
+    return text;
+}
+
+std::string screenText(const ScreenShot& shot) {
+    std::string text;
+    for (int r = 1; r <= screenRows; ++r) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%2d|", r);
+        text += number + rowText(shot, r) + "|\n";
+    }
+    return text;
+}
+
+// ---- The platform procedures ------------------------------------------------------------
+
+Text pollKey() {
+    while (!script.empty()) {
+        Step& step = script.front();
+        if (step.kind == Step::keystroke) {
+            Text key = asText(step.key);
+            script.pop_front();
+            idlePolls = 0;
+            takeShot("key");
+            return key;
+        }
+        if (step.kind == Step::wait) {
+            idlePolls = 0;
+            if (--step.polls <= 0) script.pop_front();
+            return Text();
+        }
+        break;  // a mouse state waits for the next mouseStatus call
+    }
+    if (++idlePolls > pollsWithoutProgress) throw ScriptEnd{};
+    return Text();
+}
+
+void idle() {}
+void beep() { ++beepCount; }
+Text timeText() { return asText(clockTime); }
+Text dateText() { return asText(clockDate); }
+
+void runCommand(const Text& line) {
+    std::string command(line.bytes ? line.bytes : "", line.length);
+    commandLog.push_back(command);
+    takeShot("command");
+    if (interpreterMissing) runtimeError();
+    auto found = commandActions.find(command);
+    if (found != commandActions.end())
+        for (const CommandAction& action : found->second) carryOut(action);
+}
+
+// The interpreter's "cd" prints the current directory and a line end.
+void showCurrentDirectory() {
+    runCommand(Text("cd"));
+    if (commandActions.count("cd")) return;
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr) runtimeError();
+    writeText(Text(here), true);
+}
+
+[[noreturn]] void endProgram() {
+    closeAll();
+    throw ProgramEnd{0};
+}
+
+void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+    if (ax != 3) takeShot("mouse " + std::to_string(ax));
+    if (!mouseThunkBuilt) return;
+    if (ax == 3 && !script.empty() && script.front().kind == Step::mouse) {
+        Step step = script.front();
+        script.pop_front();
+        idlePolls = 0;
+        mouseDriverButtons(static_cast<int16_t>(step.buttons));
+        mouseDriverMoveTo(static_cast<int16_t>(step.x), static_cast<int16_t>(step.y));
+    } else if (ax == 3) {
+        mouseDriverButtons(0);
+    }
+    MouseRegisters registers{ax, bx, cx, dx};
+    mouseDriverInterrupt(registers);
+    ax = registers.ax;
+    bx = registers.bx;
+    cx = registers.cx;
+    dx = registers.dx;
+}
+
+void cursorMoved(int, int) {}
+void cursorShown(bool) {}
+Text displayForm(const Text& text) { return utf8ToCodePage437(text); }
+
+void switchDisplayMode(int mode) {
+    if (mode == graphicsMode) {
+        if (!graphicsAvailable) runtimeError();
+        clearFrameBuffer();
+    }
+}
