@@ -18,6 +18,8 @@ void moveCursor(int row, int column);
 void writeText(const Text& text, bool advance);
 // Code page 437 bytes written as they are (box glyphs and the system's own texts).
 void writeGlyphs(const Text& glyphs, bool advance);
+// As a command writes through the display's teletype: each cell keeps its colours.
+void writeTextKeepingColours(const Text& text, bool advance);
 Text readLine(const Text& prompt);  // common/readline.cpp
 void setCursorVisible(bool visible);
 int cursorRow();

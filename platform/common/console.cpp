@@ -21,12 +21,13 @@ static void lineAdvance() {
     }
 }
 
-static void layOut(const Text& glyphs, bool advance) {
+static void layOut(const Text& glyphs, bool advance, bool keepColours = false) {
     size_t left = static_cast<size_t>(screenColumns - column + 1);
     if (column != 1 && glyphs.length > left) lineAdvance();
     for (size_t i = 0; i < glyphs.length; ++i) {
         if (column > screenColumns) lineAdvance();
-        putCell(row, column, static_cast<uint8_t>(glyphs.bytes[i]), colour);
+        uint8_t cellColour = keepColours ? cellAt(row, column).colour : colour;
+        putCell(row, column, static_cast<uint8_t>(glyphs.bytes[i]), cellColour);
         ++column;
     }
     if (advance) lineAdvance();
@@ -36,6 +37,8 @@ static void layOut(const Text& glyphs, bool advance) {
 void writeText(const Text& text, bool advance) { layOut(displayForm(text), advance); }
 
 void writeGlyphs(const Text& glyphs, bool advance) { layOut(glyphs, advance); }
+
+void writeTextKeepingColours(const Text& text, bool advance) { layOut(displayForm(text), advance, true); }
 
 void clearScreen() {
     fillScreen(colour);

@@ -27,10 +27,6 @@ struct Step {
     int polls;
 };
 
-struct ScriptEnd {};
-struct ProgramEnd {
-    int status;
-};
 
 std::deque<Step> script;
 int idlePolls = 0;
@@ -53,7 +49,7 @@ void takeShot(const std::string& reason) {
 void carryOut(const CommandAction& action) {
     switch (action.kind) {
     case CommandAction::print:
-        writeText(asText(action.argument), true);
+        writeTextKeepingColours(asText(action.argument), true);
         break;
     case CommandAction::writeFile: {
         FILE* f = std::fopen(action.argument.c_str(), "wb");
@@ -83,6 +79,7 @@ void carryOut(const CommandAction& action) {
 // ---- Script set-up ------------------------------------------------------------------
 
 void virtualStart() {
+    closeAll();  // a program the script ended may have left its file open
     script.clear();
     idlePolls = 0;
     clockTime = "12:34:56";
@@ -208,7 +205,7 @@ void showCurrentDirectory() {
     if (commandActions.count("cd")) return;
     char here[4096];
     if (getcwd(here, sizeof here) == nullptr) runtimeError();
-    writeText(Text(here), true);
+    writeTextKeepingColours(Text(here), true);
 }
 
 [[noreturn]] void endProgram() {

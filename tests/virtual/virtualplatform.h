@@ -22,6 +22,12 @@ struct CommandAction {
     std::string content;   // for writeFile
 };
 
+// Thrown through the system's code: the program ended, or the script ran out.
+struct ProgramEnd {
+    int status;
+};
+struct ScriptEnd {};
+
 struct ProgramOutcome {
     bool ended;        // reached endProgram
     int status;
