@@ -21,7 +21,7 @@ int beepCount = 0;
 namespace {
 
 struct Step {
-    enum Kind { keystroke, mouse, wait } kind;
+    enum Kind { keystroke, mouse, wait, paint } kind;
     std::string key;
     int buttons, x, y;
     int polls;
@@ -29,6 +29,7 @@ struct Step {
 
 
 std::deque<Step> script;
+bool mainScreenShown = false;  // nobody clicks before there is something to click on
 int idlePolls = 0;
 std::string clockTime = "12:34:56";
 std::string clockDate = "06-15-1995";
@@ -81,6 +82,7 @@ void carryOut(const CommandAction& action) {
 void virtualStart() {
     closeAll();  // a program the script ended may have left its file open
     script.clear();
+    mainScreenShown = false;
     idlePolls = 0;
     clockTime = "12:34:56";
     clockDate = "06-15-1995";
@@ -111,6 +113,10 @@ void scriptMouse(int buttons, int x, int y) { script.push_back(Step{Step::mouse,
 
 void scriptWait(int polls) { script.push_back(Step{Step::wait, "", 0, 0, 0, polls}); }
 
+void scriptPaint(int row, int column, const std::string& glyphs) {
+    script.push_back(Step{Step::paint, glyphs, 0, column, row, 0});
+}
+
 void setClock(const std::string& time, const std::string& date) {
     clockTime = time;
     clockDate = date;
@@ -135,6 +141,8 @@ ProgramOutcome runProgram() {
 
 // ---- Looking at the result -----------------------------------------------------------
 
+bool mousePointerShownForTest() { return mousePointerShown(); }
+
 ScreenShot currentScreen() {
     ScreenShot shot;
     for (int r = 0; r < screenRows; ++r)
@@ -142,6 +150,7 @@ ScreenShot currentScreen() {
     shot.cursorRow = cursorRow();
     shot.cursorColumn = cursorColumn();
     shot.cursorVisible = cursorVisible();
+    shot.mode = screenMode();
     return shot;
 }
 
@@ -173,6 +182,12 @@ Text pollKey() {
             takeShot("key");
             return key;
         }
+        if (step.kind == Step::paint) {
+            for (size_t i = 0; i < step.key.size(); ++i)
+                putCell(step.y, step.x + static_cast<int>(i), static_cast<uint8_t>(step.key[i]), colourPair(14, 2));
+            script.pop_front();
+            continue;
+        }
         if (step.kind == Step::wait) {
             idlePolls = 0;
             if (--step.polls <= 0) script.pop_front();
@@ -201,6 +216,7 @@ void runCommand(const Text& line) {
 
 // The interpreter's "cd" prints the current directory and a line end.
 void showCurrentDirectory() {
+    mainScreenShown = true;
     runCommand(Text("cd"));
     if (commandActions.count("cd")) return;
     char here[4096];
@@ -216,7 +232,7 @@ void showCurrentDirectory() {
 void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     if (ax != 3) takeShot("mouse " + std::to_string(ax));
     if (!mouseThunkBuilt) return;
-    if (ax == 3 && !script.empty() && script.front().kind == Step::mouse) {
+    if (ax == 3 && mainScreenShown && !script.empty() && script.front().kind == Step::mouse) {
         Step step = script.front();
         script.pop_front();
         idlePolls = 0;

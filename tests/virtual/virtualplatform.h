@@ -12,6 +12,7 @@ struct ScreenShot {
     Cell cells[screenRows][screenColumns];
     int cursorRow, cursorColumn;
     bool cursorVisible;
+    int mode;
     std::string reason;  // "key", "command", "mouse N"
 };
 
@@ -41,6 +42,8 @@ void scriptKeys(const std::string& keys);      // one keystroke a byte
 void scriptLine(const std::string& typed);     // the bytes, then Enter
 void scriptMouse(int buttons, int x, int y);   // the state of one mouseStatus call
 void scriptWait(int polls);                    // this many empty key polls
+// Something outside the program writes to the screen, when the script gets here.
+void scriptPaint(int row, int column, const std::string& glyphs);
 void setClock(const std::string& time, const std::string& date);
 void setMousePresent(bool present);
 void setGraphicsAvailable(bool available);
@@ -53,6 +56,7 @@ ProgramOutcome runProgram();
 extern std::vector<std::string> commandLog;
 extern std::vector<ScreenShot> screenShots;
 extern int beepCount;
+bool mousePointerShownForTest();
 ScreenShot currentScreen();
 std::string rowText(const ScreenShot& shot, int row);
 std::string screenText(const ScreenShot& shot);  // 25 lines for failure messages
