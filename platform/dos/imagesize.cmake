@@ -1,0 +1,17 @@
+# Prints the size of the image, and of code and data with the BSS, against
+# the budget; an image over the budget fails the build.
+file(SIZE ${IMAGE} imageBytes)
+set(total "")
+if(SIZE)
+  execute_process(COMMAND ${SIZE} -A ${ELF} OUTPUT_VARIABLE sections)
+  string(REGEX MATCH "\\.bss +([0-9]+)" bss "${sections}")
+  if(bss)
+    math(EXPR withBss "${imageBytes} + ${CMAKE_MATCH_1}")
+    set(total ", ${withBss} with the BSS")
+  endif()
+endif()
+get_filename_component(name ${IMAGE} NAME)
+message(STATUS "${name}: ${imageBytes} bytes${total} (budget ${BUDGET})")
+if(imageBytes GREATER BUDGET)
+  message(FATAL_ERROR "${name} is over its budget of ${BUDGET} bytes")
+endif()

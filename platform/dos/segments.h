@@ -1,0 +1,35 @@
+// Memory outside the program's own segment: FS and GS are loaded with an
+// explicit segment before each use. Nothing else in the program touches them.
+#pragma once
+#include <stdint.h>
+
+enum : uint16_t { textVideoSegment = 0xB800, graphicsVideoSegment = 0xA000, biosDataSegment = 0x0040 };
+
+inline uint16_t programSegment() {
+    uint16_t segment;
+    asm volatile("movw %%cs, %0" : "=r"(segment));
+    return segment;
+}
+
+inline void loadFs(uint16_t segment) { asm volatile("movw %0, %%fs" : : "r"(segment) : "memory"); }
+inline void loadGs(uint16_t segment) { asm volatile("movw %0, %%gs" : : "r"(segment) : "memory"); }
+
+// Reads and writes through FS at an offset (g++ has no named address
+// spaces, so the segment override is written out).
+inline uint8_t farByte(uint16_t offset) {
+    uint8_t value;
+    asm volatile("movb %%fs:%1, %0" : "=q"(value) : "m"(*reinterpret_cast<const uint8_t*>(offset)));
+    return value;
+}
+inline uint16_t farWord(uint16_t offset) {
+    uint16_t value;
+    asm volatile("movw %%fs:%1, %0" : "=r"(value) : "m"(*reinterpret_cast<const uint16_t*>(offset)));
+    return value;
+}
+inline void putFarWord(uint16_t offset, uint16_t value) {
+    asm volatile("movw %1, %%fs:%0" : "+m"(*reinterpret_cast<uint16_t*>(offset)) : "ri"(value));
+}
+
+// The program segment prefix fields the linker script places at their offsets.
+extern "C" uint16_t pspMemoryTop, pspEnvironment;
+extern "C" uint8_t pspFirstFcb[16], pspSecondFcb[16];

@@ -1,0 +1,40 @@
+// From the entry to the system: check that the segment holds the image,
+// the heap and the stack, clear the BSS, give DOS back every paragraph
+// behind our segment (a command needs that memory), set up the heap, run
+// the static constructors, start the system.
+#include <stddef.h>
+#include <stdint.h>
+#include "../../shell/shell.h"
+#include "dosexit.h"
+#include "heap.h"
+#include "interrupt.h"
+
+extern "C" char __bss_start[], __bss_end[];
+typedef void (*StaticConstructor)();
+extern "C" StaticConstructor __init_array_start[], __init_array_end[];
+
+enum : uint32_t { stackReserve = 6 * 1024, leastHeap = 8 * 1024 };
+
+static void shrinkMemoryBlock(uint32_t stackTop) {
+    Registers r = registersFor(0x4A00);
+    r.bx = static_cast<uint16_t>((stackTop + 2 + 15) >> 4);
+    callInterrupt(0x21, r);
+}
+
+extern "C" [[noreturn]] void dosStart(uint32_t stackTop) {
+    uint32_t bssEnd = reinterpret_cast<uint32_t>(__bss_end);
+    if (stackTop < bssEnd + leastHeap + stackReserve) {
+        writeDosString("Not enough memory\r\n$");
+        exitToDos(1);
+    }
+    for (char* at = __bss_start; at != __bss_end; ++at) *at = 0;
+    shrinkMemoryBlock(stackTop);
+    startHeap(bssEnd, stackTop - stackReserve);
+    for (StaticConstructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
+        (*constructor)();
+    startUp();
+}
+
+// Destructors of static objects are never run: the program's memory goes
+// back to DOS whole at its end.
+extern "C" int atexit(void (*)()) { return 0; }
