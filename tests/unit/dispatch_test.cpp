@@ -197,3 +197,22 @@ TEST_F(Dispatch, WithoutAMouseDriverTheKeyboardWorksAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Dispatch, AfterACommandTheScreenIsClearedToBlackThenBlueAndTheFileReadAfresh) {
+    onCommand("cmd1", CommandAction{CommandAction::writeFile, "F1.dat",
+                                    "a,b,c,d,e,f,g,h,i,Changed,2,3,4,5,6,7,8,9\r\n"});
+    scriptKey("1");
+    runProgram();
+    std::vector<std::string> clears;
+    bool afterCommand = false;
+    for (const ScreenShot& shot : screenShots) {
+        afterCommand |= shot.reason == "command" && commandLog.size() > 1 && rowText(shot, 19).rfind("CURRENT", 0) == 0;
+        if (afterCommand && shot.reason.rfind("before clear", 0) == 0) clears.push_back(shot.reason);
+    }
+    EXPECT_EQ(clears, (std::vector<std::string>{"before clear 15/0", "before clear 15/1"}));
+    EXPECT_EQ(rowText(currentScreen(), 7).substr(1, 9), "1 Changed");
+}
+
+}  // namespace

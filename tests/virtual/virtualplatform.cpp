@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 
@@ -29,7 +30,8 @@ struct Step {
 
 
 std::deque<Step> script;
-bool mainScreenShown = false;  // nobody clicks before there is something to click on
+bool mainScreenShown = false;
+bool scriptedPress = false;  // a scripted button state lasts one status call  // nobody clicks before there is something to click on
 int idlePolls = 0;
 std::string clockTime = "12:34:56";
 std::string clockDate = "06-15-1995";
@@ -37,7 +39,8 @@ bool mouseIsPresent = true;
 bool graphicsAvailable = true;
 bool interpreterMissing = false;
 std::map<std::string, std::vector<CommandAction>> commandActions;
-const int pollsWithoutProgress = 10000;
+const int pollsWithoutProgress = 2000;
+ScreenShot lastWritten;  // the screen as the previous write left it
 
 Text asText(const std::string& s) { return Text(s.data(), s.size()); }
 
@@ -83,6 +86,7 @@ void virtualStart() {
     closeAll();  // a program the script ended may have left its file open
     script.clear();
     mainScreenShown = false;
+    scriptedPress = false;
     idlePolls = 0;
     clockTime = "12:34:56";
     clockDate = "06-15-1995";
@@ -95,6 +99,7 @@ void virtualStart() {
     beepCount = 0;
     resetConsole();
     fillScreen(colourPair(7, 0));
+    lastWritten = currentScreen();
     mouseThunkBuilt = false;
 }
 
@@ -238,8 +243,10 @@ void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         idlePolls = 0;
         mouseDriverButtons(static_cast<int16_t>(step.buttons));
         mouseDriverMoveTo(static_cast<int16_t>(step.x), static_cast<int16_t>(step.y));
-    } else if (ax == 3) {
+        scriptedPress = true;
+    } else if (ax == 3 && scriptedPress) {
         mouseDriverButtons(0);
+        scriptedPress = false;
     }
     MouseRegisters registers{ax, bx, cx, dx};
     mouseDriverInterrupt(registers);
@@ -249,7 +256,21 @@ void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     dx = registers.dx;
 }
 
-void cursorMoved(int, int) {}
+// A clear leaves every cell alike with the cursor at the top left: the screen
+// it replaced is kept as a shot "before clear F/B" (F/B: the clear's colours).
+void cursorMoved(int row, int column) {
+    ScreenShot now = currentScreen();
+    bool uniform = true;
+    for (auto& line : now.cells)
+        for (Cell& cell : line) uniform &= cell.glyph == ' ' && cell.colour == now.cells[0][0].colour;
+    bool same = std::memcmp(now.cells, lastWritten.cells, sizeof now.cells) == 0;
+    if (row == 1 && column == 1 && uniform && !same) {
+        uint8_t colour = now.cells[0][0].colour;
+        lastWritten.reason = "before clear " + std::to_string(colour & 15) + "/" + std::to_string(colour >> 4);
+        screenShots.push_back(lastWritten);
+    }
+    lastWritten = now;
+}
 void cursorShown(bool) {}
 Text displayForm(const Text& text) { return utf8ToCodePage437(text); }
 
