@@ -18,5 +18,9 @@ test: build
 run: build
 	cd examples/posix && ../../$(BUILD)/orvikpos
 
+dos:
+	cmake -S platform/dos -B $(BUILD)/dos
+	cmake --build $(BUILD)/dos -j $(JOBS)
+
 clean:
 	rm -rf $(BUILD)

@@ -9,6 +9,7 @@ pspMemoryTop = 0x02;
 pspEnvironment = 0x2c;
 pspFirstFcb = 0x5c;
 pspSecondFcb = 0x6c;
+pspCommandTail = 0x80;
 
 SECTIONS
 {

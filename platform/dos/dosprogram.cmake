@@ -35,4 +35,5 @@ function(add_dos_program name)
       DEPENDS $<TARGET_OBJECTS:${name}_objects> ${ORVIK_DOS_DIR}/dos.ld
       COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${image})
+  add_dependencies(${name} ${name}_objects)
 endfunction()

@@ -18,18 +18,19 @@ inline void loadGs(uint16_t segment) { asm volatile("movw %0, %%gs" : : "r"(segm
 // spaces, so the segment override is written out).
 inline uint8_t farByte(uint16_t offset) {
     uint8_t value;
-    asm volatile("movb %%fs:%1, %0" : "=q"(value) : "m"(*reinterpret_cast<const uint8_t*>(offset)));
+    asm volatile("movb %%fs:(%1), %0" : "=q"(value) : "r"(static_cast<uint32_t>(offset)) : "memory");
     return value;
 }
 inline uint16_t farWord(uint16_t offset) {
     uint16_t value;
-    asm volatile("movw %%fs:%1, %0" : "=r"(value) : "m"(*reinterpret_cast<const uint16_t*>(offset)));
+    asm volatile("movw %%fs:(%1), %0" : "=r"(value) : "r"(static_cast<uint32_t>(offset)) : "memory");
     return value;
 }
 inline void putFarWord(uint16_t offset, uint16_t value) {
-    asm volatile("movw %1, %%fs:%0" : "+m"(*reinterpret_cast<uint16_t*>(offset)) : "ri"(value));
+    asm volatile("movw %0, %%fs:(%1)" : : "r"(value), "r"(static_cast<uint32_t>(offset)) : "memory");
 }
 
 // The program segment prefix fields the linker script places at their offsets.
 extern "C" uint16_t pspMemoryTop, pspEnvironment;
 extern "C" uint8_t pspFirstFcb[16], pspSecondFcb[16];
+extern "C" uint8_t pspCommandTail[128];  // count, text, CR

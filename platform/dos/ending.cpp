@@ -1,0 +1,10 @@
+#include "../platform.h"
+#include "dosexit.h"
+
+void discardUnfinishedWrite();
+
+void endProgram() {
+    discardUnfinishedWrite();
+    closeAll();
+    exitToDos(0);
+}

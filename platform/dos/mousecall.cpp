@@ -1,0 +1,41 @@
+// The far call into the 57-byte mouse routine, which expects its four
+// near pointers on the stack (the one to ax deepest) and removes them
+// itself with its far return. Where no driver has ever set the mouse
+// interrupt's vector, the routine's INT 33h would jump to address 0: the
+// call then leaves the four values as they are, as a missing driver does.
+#include "../mouse.h"
+#include "../platform.h"
+#include "segments.h"
+
+// Named by symbol so that the pushes in the call cannot move them.
+static uint16_t routineEntry[2];  // offset, segment
+static uint16_t routineArguments[4];
+
+static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
+
+enum : uint16_t { interruptTable = 0, mouseVector = 0x33 * 4 };
+
+static bool mouseVectorSet() {
+    loadFs(interruptTable);
+    return farWord(mouseVector) != 0 || farWord(mouseVector + 2) != 0;
+}
+
+void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+    if (!mouseThunkBuilt || !mouseVectorSet()) return;
+    routineEntry[0] = nearAddress(mouseThunk);
+    routineEntry[1] = programSegment();
+    routineArguments[0] = nearAddress(&ax);
+    routineArguments[1] = nearAddress(&bx);
+    routineArguments[2] = nearAddress(&cx);
+    routineArguments[3] = nearAddress(&dx);
+    asm volatile(
+        "pushw %1\n\t"
+        "pushw %2\n\t"
+        "pushw %3\n\t"
+        "pushw %4\n\t"
+        "lcallw *%0"
+        :
+        : "m"(routineEntry), "m"(routineArguments[0]), "m"(routineArguments[1]), "m"(routineArguments[2]),
+          "m"(routineArguments[3])
+        : "eax", "ebx", "ecx", "edx", "memory", "cc");
+}

@@ -1,0 +1,84 @@
+// The 80 x 25 cells are the colour text video memory at B800:0000, one
+// word a cell (glyph, colour); the BIOS cursor follows the console's.
+//
+// The mouse driver draws its text pointer into video memory and keeps the
+// cell it covers, to put back when the pointer moves or hides. A cell
+// written under a shown pointer would later be put back as it was before,
+// so the pointer is hidden from the first cell a write touches until the
+// write ends with its cursor move: one hide and one show a write, which
+// leave the driver's visibility level as it was.
+#include "../common/cells.h"
+#include "../mouse.h"
+#include "interrupt.h"
+#include "segments.h"
+
+static bool pointerHeld = false;
+
+static void holdPointer() {
+    if (pointerHeld) return;
+    pointerHeld = true;
+    mouseHide();
+}
+
+static void releasePointer() {
+    if (!pointerHeld) return;
+    pointerHeld = false;
+    mouseShow();
+}
+
+static uint16_t cellOffset(int row, int column) {
+    return static_cast<uint16_t>(((row - 1) * screenColumns + (column - 1)) * 2);
+}
+
+void putCell(int row, int column, uint8_t glyph, uint8_t colour) {
+    holdPointer();
+    loadFs(textVideoSegment);
+    putFarWord(cellOffset(row, column), bytePair(colour, glyph));
+}
+
+Cell cellAt(int row, int column) {
+    holdPointer();
+    loadFs(textVideoSegment);
+    uint16_t word = farWord(cellOffset(row, column));
+    return Cell{lowByte(word), highByte(word)};
+}
+
+static void fillCells(uint16_t from, uint16_t count, uint8_t colour) {
+    loadFs(textVideoSegment);
+    uint16_t blank = bytePair(colour, ' ');
+    for (uint16_t i = 0; i < count; ++i) putFarWord(static_cast<uint16_t>(from + 2 * i), blank);
+}
+
+void fillScreen(uint8_t colour) {
+    holdPointer();
+    fillCells(0, screenRows * screenColumns, colour);
+    releasePointer();
+}
+
+void scrollRowsUp(uint8_t colour) {
+    holdPointer();
+    loadFs(textVideoSegment);
+    for (uint16_t at = cellOffset(1, 1); at < cellOffset(screenRows - 1, 1); at += 2)
+        putFarWord(at, farWord(static_cast<uint16_t>(at + 2 * screenColumns)));
+    fillCells(cellOffset(screenRows - 1, 1), screenColumns, colour);
+}
+
+// Behind column 80 the BIOS cursor stays on column 80: a command's line
+// advance from there then goes one row down, as the console's does.
+void cursorMoved(int row, int column) {
+    releasePointer();
+    Registers r = registersFor(0x0200);
+    r.dx = bytePair(static_cast<uint8_t>(row - 1), static_cast<uint8_t>((column > screenColumns ? screenColumns : column) - 1));
+    callInterrupt(0x10, r);
+}
+
+enum : uint16_t { cursorLines = 0x0607, cursorOff = 0x2000 };
+
+void cursorShown(bool visible) {
+    Registers r = registersFor(0x0100);
+    r.cx = visible ? cursorLines : cursorOff;
+    callInterrupt(0x10, r);
+}
+
+// Texts from files and the keyboard are code page 437 already.
+Text displayForm(const Text& text) { return text; }

@@ -1,0 +1,45 @@
+#include "helper.h"
+#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/segments.h"
+
+static char tail[128];
+
+const char* commandTail() {
+    uint8_t count = pspCommandTail[0];
+    size_t at = 0;
+    for (size_t i = 0; i < count && i < sizeof tail - 1; ++i) {
+        char c = static_cast<char>(pspCommandTail[1 + i]);
+        if (c == '\r') break;
+        if (at == 0 && c == ' ') continue;
+        tail[at++] = c;
+    }
+    tail[at] = 0;
+    return tail;
+}
+
+static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
+
+bool writeWholeFile(const char* name, uint16_t segment, uint16_t offset, uint16_t count) {
+    Registers r = registersFor(0x3C00);
+    r.dx = nearAddress(name);
+    r = callInterrupt(0x21, r);
+    if (carrySet(r)) return false;
+    uint16_t handle = r.ax;
+    r = registersFor(0x4000);
+    r.bx = handle;
+    r.cx = count;
+    r.ds = segment;
+    r.dx = offset;
+    r = callInterrupt(0x21, r);
+    bool written = !carrySet(r) && r.ax == count;
+    r = registersFor(0x3E00);
+    r.bx = handle;
+    return !carrySet(callInterrupt(0x21, r)) && written;
+}
+
+void failWith(const char* dollarEnded) {
+    writeDosString(dollarEnded);
+    exitToDos(1);
+}
+
+void runtimeError() { failWith("run-time error\r\n$"); }

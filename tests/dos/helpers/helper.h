@@ -1,0 +1,11 @@
+// What the helper programs share: the command tail, files, the exit.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include "../../../platform/dos/interrupt.h"
+
+// The command tail without its leading blanks, zero-ended.
+const char* commandTail();
+// Writes `count` bytes from segment:offset to a new file; false on failure.
+bool writeWholeFile(const char* name, uint16_t segment, uint16_t offset, uint16_t count);
+[[noreturn]] void failWith(const char* dollarEnded);
