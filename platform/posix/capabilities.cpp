@@ -1,0 +1,74 @@
+#include "capabilities.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <term.h>
+
+static const char* stringCapability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1) || value[0] == 0) return nullptr;
+    return value;
+}
+
+static bool flagCapability(const char* name) { return tigetflag(name) > 0; }
+
+static bool truecolourAnnounced() {
+    const char* announced = getenv("COLORTERM");
+    return announced != nullptr && (strcmp(announced, "truecolor") == 0 || strcmp(announced, "24bit") == 0);
+}
+
+static ColourDepth colourDepth(TerminalCapabilities& caps) {
+    int colours = tigetnum("colors");
+    if (caps.foreground == nullptr || caps.background == nullptr || colours < 8) return noColours;
+    caps.directThroughTerminfo = colours >= 0x1000000 || flagCapability("RGB");
+    if (caps.directThroughTerminfo || truecolourAnnounced()) return directColour;
+    if (colours >= 256) return palette256;
+    if (colours >= 16) return sixteenColours;
+    return eightColours;
+}
+
+static void readSize(TerminalCapabilities& caps, int fd) {
+    struct winsize size;
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        caps.height = size.ws_row;
+        caps.width = size.ws_col;
+        return;
+    }
+    caps.height = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
+    caps.width = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+}
+
+void refreshTerminalSize(TerminalCapabilities& caps, int fd) { readSize(caps, fd); }
+
+bool loadCapabilities(TerminalCapabilities& caps, int fd) {
+    int status = 0;
+    const char* name = getenv("TERM");
+    if (setupterm(nullptr, fd, &status) != 0) {
+        fprintf(stderr, "orvikpos: the terminal type \"%s\" is not known to terminfo\n", name ? name : "");
+        return false;
+    }
+    memset(&caps, 0, sizeof caps);
+    caps.cursorAddress = stringCapability("cup");
+    if (caps.cursorAddress == nullptr) {
+        fprintf(stderr, "orvikpos: the terminal type \"%s\" cannot place its cursor\n", name ? name : "");
+        return false;
+    }
+    caps.attributesOff = stringCapability("sgr0");
+    caps.foreground = stringCapability("setaf");
+    caps.background = stringCapability("setab");
+    caps.bold = stringCapability("bold");
+    caps.hideCursor = stringCapability("civis");
+    caps.showCursor = stringCapability("cnorm");
+    caps.clearAll = stringCapability("clear");
+    caps.keypadOn = stringCapability("smkx");
+    caps.keypadOff = stringCapability("rmkx");
+    caps.audibleBell = stringCapability("bel");
+    caps.depth = colourDepth(caps);
+    caps.mouseReports = stringCapability("kmous") != nullptr;
+    caps.autoMargins = flagCapability("am");
+    caps.lateWrap = flagCapability("xenl");
+    readSize(caps, fd);
+    return true;
+}

@@ -1,0 +1,37 @@
+// What the terminal can do, as terminfo and the environment tell it.
+#pragma once
+
+enum ColourDepth {
+    noColours,
+    eightColours,    // the bright foregrounds through bold
+    sixteenColours,
+    palette256,      // the nearest colours of the 6 x 6 x 6 cube and the grey ramp
+    directColour,    // the exact VGA colours
+};
+
+struct TerminalCapabilities {
+    // Strings from terminfo; nullptr where the terminal has none.
+    const char* cursorAddress;  // cup
+    const char* attributesOff;  // sgr0
+    const char* foreground;     // setaf
+    const char* background;     // setab
+    const char* bold;
+    const char* hideCursor;     // civis
+    const char* showCursor;     // cnorm
+    const char* clearAll;       // clear
+    const char* keypadOn;       // smkx
+    const char* keypadOff;      // rmkx
+    const char* audibleBell;    // bel
+    ColourDepth depth;
+    bool directThroughTerminfo;  // setaf takes 0xRRGGBB itself
+    bool mouseReports;           // xterm mouse reporting (kmous)
+    bool autoMargins;            // am
+    bool lateWrap;               // xenl: a write into the last column does not wrap yet
+    int height, width;           // the terminal's size now, in cells
+};
+
+// Loads the capabilities of $TERM; false (with a message on stderr) when
+// the terminal cannot show the screen at all.
+bool loadCapabilities(TerminalCapabilities& caps, int fd);
+// Reads the terminal's size again (after SIGWINCH, after a command).
+void refreshTerminalSize(TerminalCapabilities& caps, int fd);

@@ -1,0 +1,77 @@
+#include "colours.h"
+
+#include <stdio.h>
+#include <term.h>
+
+const Rgb vgaColours[16] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+const uint8_t ansiColourOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// Cube levels 0, 95, 135, 175, 215, 255 and the greys 8 + 10n: 0xAA comes
+// out as 175, 0x55 as 95, light and dark grey as 168 and 88.
+const uint8_t palette256OfPc[16] = {16, 19, 34, 37, 124, 127, 130, 248, 238, 63, 83, 87, 203, 207, 227, 231};
+
+static void appendCapability(std::string& out, const char* capability, int value) {
+    if (capability == nullptr) return;
+    out += tiparm(capability, value);
+}
+
+static int rgbValue(const Rgb& c) { return c.red << 16 | c.green << 8 | c.blue; }
+
+static void appendDirect(std::string& out, const TerminalCapabilities& caps, bool foreground, int pc) {
+    const Rgb& c = vgaColours[pc];
+    if (caps.directThroughTerminfo) {
+        appendCapability(out, foreground ? caps.foreground : caps.background, rgbValue(c));
+        return;
+    }
+    char sequence[24];
+    snprintf(sequence, sizeof sequence, "\x1b[%d;2;%d;%d;%dm", foreground ? 38 : 48, c.red, c.green, c.blue);
+    out += sequence;
+}
+
+static void appendOne(std::string& out, const TerminalCapabilities& caps, bool foreground, int pc) {
+    const char* capability = foreground ? caps.foreground : caps.background;
+    switch (caps.depth) {
+    case noColours:
+        return;
+    case eightColours:
+        appendCapability(out, capability, ansiColourOfPc[pc & 7]);
+        return;
+    case sixteenColours:
+        appendCapability(out, capability, ansiColourOfPc[pc]);
+        return;
+    case palette256:
+        appendCapability(out, capability, palette256OfPc[pc]);
+        return;
+    case directColour:
+        appendDirect(out, caps, foreground, pc);
+        return;
+    }
+}
+
+void appendColourChange(std::string& out, const TerminalCapabilities& caps, uint8_t wanted, uint8_t shown,
+                        bool shownKnown) {
+    if (caps.depth == noColours) return;
+    int fg = wanted & 15, bg = wanted >> 4 & 7;
+    int shownFg = shown & 15, shownBg = shown >> 4 & 7;
+    if (shownKnown && fg == shownFg && bg == shownBg) return;
+    bool byBold = caps.depth == eightColours;
+    bool wantBold = byBold && fg >= 8;
+    bool shownBold = byBold && shownFg >= 8;
+    if (!shownKnown || (shownBold && !wantBold)) {
+        if (caps.attributesOff != nullptr) out += caps.attributesOff;
+        if (wantBold && caps.bold != nullptr) out += caps.bold;
+        appendOne(out, caps, true, fg);
+        appendOne(out, caps, false, bg);
+        return;
+    }
+    if (wantBold && !shownBold && caps.bold != nullptr) out += caps.bold;
+    bool fgChanged = byBold ? (fg & 7) != (shownFg & 7) : fg != shownFg;
+    if (fgChanged) appendOne(out, caps, true, fg);
+    if (bg != shownBg) appendOne(out, caps, false, bg);
+}

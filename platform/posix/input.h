@@ -1,0 +1,16 @@
+// The keyboard and the mouse reports of the terminal: bytes read as they
+// arrive, decoded into a key queue and a queue of mouse reports.
+#pragma once
+#include <stdint.h>
+
+// The key sequences of $TERM from terminfo, before the built-in ones.
+void loadKeySequences();
+// Reads what has arrived, without waiting, and decodes it.
+void readTerminalInput();
+// Milliseconds until a waiting partial sequence counts as complete; -1
+// when none waits.
+int64_t millisecondsToInputPause();
+// The driver's status has been read: the next report may follow.
+void mouseStatusTaken();
+// After a command: the terminal cannot say which buttons are down.
+void releaseMouseButtons();

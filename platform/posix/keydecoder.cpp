@@ -1,0 +1,191 @@
+#include "keydecoder.h"
+
+#include <string.h>
+
+#include "../common/codepage.h"
+
+enum { escape = 27, keyBackspace = 8, keyDel = 127, keyEnter = 13 };
+
+const KeySequence builtInKeySequences[] = {
+    {"\x1b[A", 72, true}, {"\x1bOA", 72, true}, {"\x1b[B", 80, true}, {"\x1bOB", 80, true},
+    {"\x1b[D", 75, true}, {"\x1bOD", 75, true}, {"\x1b[C", 77, true}, {"\x1bOC", 77, true},
+    {"\x1b[H", 71, true}, {"\x1bOH", 71, true}, {"\x1b[1~", 71, true}, {"\x1b[7~", 71, true},
+    {"\x1b[F", 79, true}, {"\x1bOF", 79, true}, {"\x1b[4~", 79, true}, {"\x1b[8~", 79, true},
+    {"\x1b[5~", 73, true}, {"\x1b[6~", 81, true}, {"\x1b[2~", 82, true}, {"\x1b[3~", 83, true},
+    {"\x1bOP", 59, true}, {"\x1bOQ", 60, true}, {"\x1bOR", 61, true}, {"\x1bOS", 62, true},
+    {"\x1b[11~", 59, true}, {"\x1b[12~", 60, true}, {"\x1b[13~", 61, true}, {"\x1b[14~", 62, true},
+    {"\x1b[15~", 63, true}, {"\x1b[17~", 64, true}, {"\x1b[18~", 65, true}, {"\x1b[19~", 66, true},
+    {"\x1b[20~", 67, true}, {"\x1b[21~", 68, true},
+    {"\x1b[[A", 59, true}, {"\x1b[[B", 60, true}, {"\x1b[[C", 61, true}, {"\x1b[[D", 62, true},
+    {"\x1b[[E", 63, true},
+    {"\x1b[Z", 15, true},  // Shift+Tab
+    {"\x1bOM", keyEnter, false},  // keypad Enter in application mode
+};
+const size_t builtInKeySequenceCount = sizeof builtInKeySequences / sizeof builtInKeySequences[0];
+
+static DecodedInput outcome(DecodeOutcome result, size_t length) {
+    DecodedInput decoded;
+    memset(&decoded, 0, sizeof decoded);
+    decoded.outcome = result;
+    decoded.length = length;
+    decoded.kind = inputNone;
+    return decoded;
+}
+
+static DecodedInput keyOf(const char* key, size_t keyLength, size_t length) {
+    DecodedInput decoded = outcome(inputAccepted, length);
+    decoded.kind = inputKey;
+    memcpy(decoded.key, key, keyLength);
+    decoded.keyLength = keyLength;
+    return decoded;
+}
+
+static DecodedInput byteKey(uint8_t byte) {
+    char key = static_cast<char>(byte);
+    return keyOf(&key, 1, 1);
+}
+
+static DecodedInput sequenceKey(const KeySequence& sequence) {
+    size_t length = strlen(sequence.bytes);
+    if (!sequence.extended) return keyOf(reinterpret_cast<const char*>(&sequence.code), 1, length);
+    char key[2] = {0, static_cast<char>(sequence.code)};
+    return keyOf(key, 2, length);
+}
+
+static DecodedInput mouseOf(MouseAction action, int16_t button, int column, int row, size_t length) {
+    DecodedInput decoded = outcome(inputAccepted, length);
+    decoded.kind = inputMouse;
+    decoded.mouse = MouseReport{action, button, static_cast<int16_t>(column), static_cast<int16_t>(row)};
+    return decoded;
+}
+
+// Table lookup: the longest entry the bytes begin with, and whether the
+// bytes could still become a longer entry.
+struct TableMatch {
+    const KeySequence* entry;
+    bool couldGrow;
+};
+
+static TableMatch matchTable(const char* bytes, size_t count, const KeySequence* table, size_t tableSize) {
+    TableMatch match{nullptr, false};
+    size_t bestLength = 0;
+    for (size_t i = 0; i < tableSize; ++i) {
+        size_t length = strlen(table[i].bytes);
+        if (length == 0) continue;
+        if (length <= count) {
+            if (length > bestLength && memcmp(bytes, table[i].bytes, length) == 0) {
+                match.entry = &table[i];
+                bestLength = length;
+            }
+        } else if (memcmp(bytes, table[i].bytes, count) == 0) {
+            match.couldGrow = true;
+        }
+    }
+    return match;
+}
+
+// Cb's low bits name the button; 32 marks motion, 64 the wheel.
+static int16_t buttonBit(int code) {
+    static const int16_t bits[4] = {1, 4, 2, 0};
+    return bits[code & 3];
+}
+
+static DecodedInput sgrMouse(const int* params, int paramCount, char final, size_t length) {
+    if (paramCount != 3) return outcome(inputRejected, length);
+    int code = params[0];
+    if (code & 64) return mouseOf(mouseWheel, 0, params[1], params[2], length);
+    if (code & 32) return mouseOf(mouseMotion, 0, params[1], params[2], length);
+    MouseAction action = final == 'M' ? mousePress : mouseRelease;
+    return mouseOf(action, buttonBit(code), params[1], params[2], length);
+}
+
+// ESC [ M and three bytes, each 32 more than its value.
+static DecodedInput legacyMouse(const char* bytes) {
+    int code = static_cast<uint8_t>(bytes[3]) - 32;
+    int column = static_cast<uint8_t>(bytes[4]) - 32;
+    int row = static_cast<uint8_t>(bytes[5]) - 32;
+    if (code & 64) return mouseOf(mouseWheel, 0, column, row, 6);
+    if (code & 32) return mouseOf(mouseMotion, 0, column, row, 6);
+    if ((code & 3) == 3) return mouseOf(mouseReleaseAll, 0, column, row, 6);
+    return mouseOf(mousePress, buttonBit(code), column, row, 6);
+}
+
+// ESC [, a private marker, parameters, intermediates and a final byte.
+static DecodedInput controlSequence(const char* bytes, size_t count, bool couldGrow) {
+    size_t at = 2;
+    char marker = 0;
+    if (at < count && bytes[at] >= 0x3C && bytes[at] <= 0x3F) marker = bytes[at++];
+    int params[8] = {0};
+    int paramCount = 0;
+    bool inParam = false;
+    while (at < count && bytes[at] >= 0x30 && bytes[at] <= 0x3F) {
+        char c = bytes[at++];
+        if (c >= '0' && c <= '9') {
+            if (!inParam) ++paramCount;
+            inParam = true;
+            if (paramCount <= 8 && params[paramCount - 1] < 100000)
+                params[paramCount - 1] = params[paramCount - 1] * 10 + (c - '0');
+        } else if (c == ';') {
+            if (!inParam) ++paramCount;
+            inParam = false;
+        } else {
+            paramCount = 99;  // sub-parameters and the like: nothing of ours
+        }
+    }
+    while (at < count && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
+    if (at == count) return outcome(inputNeedsMore, 0);
+    char final = bytes[at];
+    if (final < 0x40 || final > 0x7E) return outcome(inputRejected, at);
+    size_t length = at + 1;
+    if (couldGrow) return outcome(inputNeedsMore, 0);
+    if (marker == '<' && (final == 'M' || final == 'm')) return sgrMouse(params, paramCount, final, length);
+    return outcome(inputRejected, length);
+}
+
+static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize) {
+    TableMatch match = matchTable(bytes, count, table, tableSize);
+    if (match.entry != nullptr) return sequenceKey(*match.entry);
+    if (count == 1) return outcome(inputNeedsMore, 0);
+    if (bytes[1] == '[') {
+        if (count >= 3 && bytes[2] == 'M') return count >= 6 ? legacyMouse(bytes) : outcome(inputNeedsMore, 0);
+        return controlSequence(bytes, count, match.couldGrow);
+    }
+    if (bytes[1] == 'O') return count >= 3 ? outcome(inputRejected, 3) : outcome(inputNeedsMore, 0);
+    if (match.couldGrow) return outcome(inputNeedsMore, 0);
+    return byteKey(escape);
+}
+
+static bool continuationByte(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
+
+static size_t utf8SequenceLength(uint8_t lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
+static DecodedInput characterInput(const char* bytes, size_t count) {
+    size_t wanted = utf8SequenceLength(static_cast<uint8_t>(bytes[0]));
+    for (size_t i = 1; i < wanted && i < count; ++i)
+        if (!continuationByte(bytes[i])) return byteKey(static_cast<uint8_t>(bytes[0]));
+    if (count < wanted) return outcome(inputNeedsMore, 0);
+    size_t length = utf8CharacterLength(bytes, count, 0);
+    return keyOf(bytes, length, length);
+}
+
+DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize,
+                         bool pauseSeen) {
+    if (count == 0) return outcome(inputNeedsMore, 0);
+    uint8_t first = static_cast<uint8_t>(bytes[0]);
+    DecodedInput decoded;
+    if (first == escape)
+        decoded = escapeInput(bytes, count, table, tableSize);
+    else if (first == keyDel)
+        decoded = byteKey(keyBackspace);
+    else if (first < 0x80)
+        decoded = byteKey(first);
+    else
+        decoded = characterInput(bytes, count);
+    if (decoded.outcome == inputNeedsMore && pauseSeen) return byteKey(first);
+    return decoded;
+}

@@ -1,0 +1,17 @@
+// The mouse driver call: the stand-in driver, fed by the terminal's reports.
+#include "../common/mousedriver.h"
+#include "../platform.h"
+#include "input.h"
+
+void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+    if (!mouseThunkBuilt) return;
+    bool status = ax == 3;
+    if (status) readTerminalInput();
+    MouseRegisters registers{ax, bx, cx, dx};
+    mouseDriverInterrupt(registers);
+    ax = registers.ax;
+    bx = registers.bx;
+    cx = registers.cx;
+    dx = registers.dx;
+    if (status) mouseStatusTaken();
+}

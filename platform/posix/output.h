@@ -1,0 +1,8 @@
+// The bytes for the terminal, collected and then written in one go.
+#pragma once
+#include <string>
+
+extern std::string pendingOutput;
+
+// Writes pendingOutput to the terminal; a terminal that is gone drops it.
+void flushOutput();

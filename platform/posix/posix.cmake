@@ -1,0 +1,27 @@
+# The POSIX terminal target: build/orvikpos, a native program for terminals.
+find_library(ORVIK_TINFO NAMES tinfo ncurses REQUIRED)
+
+# Decoding and presenting without a terminal: also what the platform's unit tests link.
+add_library(orvik_posix_terminal OBJECT
+    platform/posix/keydecoder.cpp
+    platform/posix/presenter.cpp
+    platform/posix/colours.cpp
+)
+
+add_executable(orvikpos
+    platform/posix/capabilities.cpp
+    platform/posix/clock.cpp
+    platform/posix/command.cpp
+    platform/posix/idle.cpp
+    platform/posix/input.cpp
+    platform/posix/keysequences.cpp
+    platform/posix/mousecall.cpp
+    platform/posix/output.cpp
+    platform/posix/program.cpp
+    platform/posix/screen.cpp
+    platform/posix/signals.cpp
+    platform/posix/terminal.cpp
+)
+set_target_properties(orvikpos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_link_libraries(orvikpos PRIVATE
+    orvik_posix_terminal orvik_system orvik_memory_display orvik_posix_files ${ORVIK_TINFO})

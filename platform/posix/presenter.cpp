@@ -1,0 +1,135 @@
+#include "presenter.h"
+
+#include <string.h>
+#include <term.h>
+
+#include "../common/codepage.h"
+#include "colours.h"
+
+enum { longestGap = 8 };
+
+size_t glyphBytes(uint8_t glyph, char* out) { return encodeUtf8(codePage437[glyph], out); }
+
+void forgetShownScreen(ShownScreen& shown) {
+    memset(shown.known, 0, sizeof shown.known);
+    shown.mustClear = true;
+    shown.colourKnown = false;
+    shown.colour = 0;
+    shown.row = 0;
+    shown.column = 0;
+    shown.cursorShown = -1;
+}
+
+static bool sameCell(const Cell& a, const Cell& b) { return a.glyph == b.glyph && a.colour == b.colour; }
+
+static bool cellDue(const Cell (&wanted)[screenRows][screenColumns], const ShownScreen& shown, int r, int c) {
+    return !shown.known[r][c] || !sameCell(shown.cells[r][c], wanted[r][c]);
+}
+
+// A terminal that wraps at once would scroll after its bottom right cell.
+static bool cellWritable(const TerminalCapabilities& caps, int r, int c) {
+    bool lastCell = r == caps.height - 1 && c == caps.width - 1;
+    return !(lastCell && caps.autoMargins && !caps.lateWrap);
+}
+
+static void clearTerminal(ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
+    if (caps.attributesOff != nullptr) out += caps.attributesOff;
+    shown.colourKnown = false;
+    if (caps.clearAll != nullptr) {
+        out += caps.clearAll;
+        shown.row = 1;
+        shown.column = 1;
+    }
+    memset(shown.known, 0, sizeof shown.known);
+    shown.mustClear = false;
+}
+
+// Rewriting a few known cells of the current colour is often shorter than
+// addressing the cursor past them.
+static size_t gapBytes(const ShownScreen& shown, int r, int c, std::string& gap) {
+    if (shown.row != r + 1 || shown.column < 1 || shown.column > c || c + 1 - shown.column > longestGap)
+        return size_t(-1);
+    if (!shown.colourKnown) return size_t(-1);
+    for (int k = shown.column - 1; k < c; ++k) {
+        if (!shown.known[r][k] || shown.cells[r][k].colour != shown.colour) return size_t(-1);
+        char bytes[4];
+        gap.append(bytes, glyphBytes(shown.cells[r][k].glyph, bytes));
+    }
+    return gap.size();
+}
+
+static void moveTo(int r, int c, ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
+    if (shown.row == r + 1 && shown.column == c + 1) return;
+    std::string gap;
+    size_t viaGap = gapBytes(shown, r, c, gap);
+    const char* address = tiparm(caps.cursorAddress, r, c);
+    if (viaGap <= strlen(address)) {
+        out += gap;
+    } else {
+        out += address;
+    }
+    shown.row = r + 1;
+    shown.column = c + 1;
+}
+
+static void writeCell(const Cell& cell, int r, int c, ShownScreen& shown, const TerminalCapabilities& caps,
+                      std::string& out) {
+    moveTo(r, c, shown, caps, out);
+    appendColourChange(out, caps, cell.colour, shown.colour, shown.colourKnown);
+    shown.colour = cell.colour;
+    shown.colourKnown = true;
+    char bytes[4];
+    out.append(bytes, glyphBytes(cell.glyph, bytes));
+    shown.cells[r][c] = cell;
+    shown.known[r][c] = true;
+    if (c + 1 < screenColumns) {
+        shown.column = c + 2;
+    } else {
+        shown.row = 0;  // behind the last column: the terminal may or may not have wrapped
+        shown.column = 0;
+    }
+}
+
+static void setCursorShown(bool visible, ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
+    if (shown.cursorShown == (visible ? 1 : 0)) return;
+    const char* capability = visible ? caps.showCursor : caps.hideCursor;
+    if (capability != nullptr) out += capability;
+    shown.cursorShown = visible ? 1 : 0;
+}
+
+void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorWish& cursor, ShownScreen& shown,
+                  const TerminalCapabilities& caps, std::string& out) {
+    if (shown.mustClear) clearTerminal(shown, caps, out);
+    bool hidden = false;
+    for (int r = 0; r < screenRows; ++r) {
+        for (int c = 0; c < screenColumns; ++c) {
+            if (!cellDue(wanted, shown, r, c) || !cellWritable(caps, r, c)) continue;
+            if (!hidden) setCursorShown(false, shown, caps, out);  // no cursor flying over the drawing
+            hidden = true;
+            writeCell(wanted[r][c], r, c, shown, caps, out);
+        }
+    }
+    if (!cursor.visible) {
+        setCursorShown(false, shown, caps, out);
+        return;
+    }
+    int column = cursor.column > screenColumns ? screenColumns : cursor.column;
+    moveTo(cursor.row - 1, column - 1, shown, caps, out);
+    setCursorShown(true, shown, caps, out);
+}
+
+void placeCursorForWriting(const CursorWish& cursor, ShownScreen& shown, const TerminalCapabilities& caps,
+                           std::string& out) {
+    int r = cursor.row - 1;
+    if (cursor.column <= screenColumns) {
+        moveTo(r, cursor.column - 1, shown, caps, out);
+        return;
+    }
+    // Writing the last cell again leaves the terminal's cursor behind it.
+    int c = screenColumns - 1;
+    if (shown.known[r][c] && cellWritable(caps, r, c)) {
+        writeCell(shown.cells[r][c], r, c, shown, caps, out);
+        return;
+    }
+    moveTo(r, c, shown, caps, out);
+}

@@ -1,0 +1,37 @@
+// The cell screen as a diff against what the terminal already shows: only
+// the cells that differ, and a colour sequence only where the colour changes.
+#pragma once
+#include <string>
+
+#include "../common/cells.h"
+#include "capabilities.h"
+
+// What the terminal is known to show.
+struct ShownScreen {
+    Cell cells[screenRows][screenColumns];
+    bool known[screenRows][screenColumns];
+    bool mustClear;    // the terminal's screen holds what we do not know
+    bool colourKnown;
+    uint8_t colour;
+    int row, column;   // the terminal's cursor; 0 when not known
+    int cursorShown;   // -1 not known, 0 hidden, 1 shown
+};
+
+struct CursorWish {
+    bool visible;
+    int row, column;  // column 81: behind column 80
+};
+
+// Everything unknown: the next present clears the terminal and draws all.
+void forgetShownScreen(ShownScreen& shown);
+
+void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorWish& cursor, ShownScreen& shown,
+                  const TerminalCapabilities& caps, std::string& out);
+
+// Moves the terminal's cursor to the console's cursor, behind column 80
+// included, for whatever writes next (a command, the shell after the end).
+void placeCursorForWriting(const CursorWish& cursor, ShownScreen& shown, const TerminalCapabilities& caps,
+                           std::string& out);
+
+// The UTF-8 form of a code page 437 glyph; at most 3 bytes.
+size_t glyphBytes(uint8_t glyph, char* out);

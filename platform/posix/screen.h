@@ -1,0 +1,10 @@
+// The cell screen on the terminal.
+#pragma once
+
+// Brings the terminal up to date with the cells, the pointer and the cursor.
+void presentScreen();
+// The terminal's screen is not known any more (a command wrote to it, its size changed).
+void forgetTerminalScreen();
+// Puts the terminal's cursor at the console's cursor in the console's
+// colours, for what writes to the terminal next.
+void handCursorOver();

@@ -1,0 +1,127 @@
+#include "terminal.h"
+
+#include <signal.h>
+#include <string.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "output.h"
+
+TerminalCapabilities terminal;
+
+static struct termios savedModes;
+static bool modesSaved = false;
+
+// Any-motion reports so that the pointer follows the mouse; SGR coordinates.
+static const char mouseReportsOnBytes[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
+static const char mouseReportsOffBytes[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+
+// What a signal handler writes, built beforehand: two copies, so that a
+// rebuild never leaves the handler a half-written one.
+static char resetBytes[2][512];
+static size_t resetLength[2];
+static volatile sig_atomic_t resetInUse = 0;
+
+void saveTerminalModes() { modesSaved = tcgetattr(STDIN_FILENO, &savedModes) == 0; }
+
+static void enterRawMode() {
+    if (!modesSaved) return;
+    struct termios raw = savedModes;
+    raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    raw.c_oflag &= ~OPOST;
+    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+    raw.c_cflag = (raw.c_cflag & ~CSIZE) | CS8;
+    raw.c_cc[VMIN] = 0;  // reads never wait: poll() does the waiting
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+}
+
+static void leaveRawMode() {
+    if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+}
+
+static void append(const char* capability) {
+    if (capability != nullptr) pendingOutput += capability;
+}
+
+static void keypadOn() { append(terminal.keypadOn); }
+static void keypadOff() { append(terminal.keypadOff); }
+
+static void mouseReportsOn() {
+    if (terminal.mouseReports) pendingOutput += mouseReportsOnBytes;
+}
+
+static void mouseReportsOff() {
+    if (terminal.mouseReports) pendingOutput += mouseReportsOffBytes;
+}
+
+static void appendReset(char* to, size_t& length, const char* bytes) {
+    if (bytes == nullptr) return;
+    size_t n = strlen(bytes);
+    if (length + n >= sizeof resetBytes[0]) return;
+    memcpy(to + length, bytes, n);
+    length += n;
+}
+
+// The same undoing as tearDownTerminal, and the cursor under the screen.
+static void buildResetBytes() {
+    int spare = resetInUse ? 0 : 1;
+    size_t length = 0;
+    if (terminal.mouseReports) appendReset(resetBytes[spare], length, mouseReportsOffBytes);
+    appendReset(resetBytes[spare], length, terminal.keypadOff);
+    appendReset(resetBytes[spare], length, terminal.attributesOff);
+    appendReset(resetBytes[spare], length, terminal.showCursor);
+    int below = terminal.height > 25 ? 25 : terminal.height - 1;
+    appendReset(resetBytes[spare], length, tiparm(terminal.cursorAddress, below < 0 ? 0 : below, 0));
+    resetLength[spare] = length;
+    resetInUse = spare;
+}
+
+void setUpTerminal() {
+    enterRawMode();
+    keypadOn();
+    mouseReportsOn();
+    flushOutput();
+    buildResetBytes();
+}
+
+void handOverTerminal() {
+    mouseReportsOff();
+    keypadOff();
+    append(terminal.showCursor);
+    flushOutput();
+    leaveRawMode();
+}
+
+void takeBackTerminal() {
+    enterRawMode();
+    keypadOn();
+    mouseReportsOn();
+    flushOutput();
+}
+
+void tearDownTerminal() {
+    mouseReportsOff();
+    keypadOff();
+    append(terminal.attributesOff);
+    append(terminal.showCursor);
+    flushOutput();
+    leaveRawMode();
+}
+
+void terminalSizeChanged() {
+    refreshTerminalSize(terminal, STDOUT_FILENO);
+    buildResetBytes();
+}
+
+void resetTerminalFromSignal() {
+    int current = resetInUse;
+    size_t written = 0;
+    while (written < resetLength[current]) {
+        ssize_t n = write(STDOUT_FILENO, resetBytes[current] + written, resetLength[current] - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    if (modesSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}

@@ -1,0 +1,17 @@
+// The terminal's modes while the launcher runs: set up as matched pairs and
+// undone in reverse order, handed to a command in between.
+#pragma once
+#include "capabilities.h"
+
+extern TerminalCapabilities terminal;
+
+// Saves the terminal's own modes; nothing is changed yet.
+void saveTerminalModes();
+void setUpTerminal();
+void tearDownTerminal();    // the modes as they were before the start, cursor shown
+void handOverTerminal();    // cooked mode, no mouse reports, for a command
+void takeBackTerminal();    // after the command
+// The terminal's size changed or is not known any more.
+void terminalSizeChanged();
+// For a signal handler: async-signal-safe, restores what setUpTerminal changed.
+void resetTerminalFromSignal();
