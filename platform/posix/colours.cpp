@@ -14,7 +14,7 @@ const uint8_t ansiColourOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13
 
 // Cube levels 0, 95, 135, 175, 215, 255 and the greys 8 + 10n: 0xAA comes
 // out as 175, 0x55 as 95, light and dark grey as 168 and 88.
-const uint8_t palette256OfPc[16] = {16, 19, 34, 37, 124, 127, 130, 248, 238, 63, 83, 87, 203, 207, 227, 231};
+const uint8_t palette256OfPc[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
 static void appendCapability(std::string& out, const char* capability, int value) {
     if (capability == nullptr) return;

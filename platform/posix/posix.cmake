@@ -3,18 +3,18 @@ find_library(ORVIK_TINFO NAMES tinfo ncurses REQUIRED)
 
 # Decoding and presenting without a terminal: also what the platform's unit tests link.
 add_library(orvik_posix_terminal OBJECT
+    platform/posix/capabilities.cpp
     platform/posix/keydecoder.cpp
+    platform/posix/keysequences.cpp
     platform/posix/presenter.cpp
     platform/posix/colours.cpp
 )
 
 add_executable(orvikpos
-    platform/posix/capabilities.cpp
     platform/posix/clock.cpp
     platform/posix/command.cpp
     platform/posix/idle.cpp
     platform/posix/input.cpp
-    platform/posix/keysequences.cpp
     platform/posix/mousecall.cpp
     platform/posix/output.cpp
     platform/posix/program.cpp

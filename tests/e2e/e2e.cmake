@@ -1,0 +1,17 @@
+# The POSIX target's own tests: the decoder and the presenter as units, and
+# the real build/orvikpos driven through a pseudo-terminal, read back by libvterm.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
+
+add_executable(posix_platform_tests
+    e2e/keydecoder_test.cpp
+    e2e/presenter_test.cpp
+    e2e/emulator.cpp
+    e2e/outofmemory.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
+)
+target_include_directories(posix_platform_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(posix_platform_tests PRIVATE orvik_posix_terminal PkgConfig::VTERM ${ORVIK_TINFO}
+    GTest::gtest GTest::gtest_main)
+gtest_discover_tests(posix_platform_tests DISCOVERY_MODE PRE_TEST)

@@ -1,0 +1,224 @@
+// The presenter through a real terminal emulator: what it draws, and that
+// a second present writes only what changed.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
+
+#include "emulator.h"
+#include "platform/posix/capabilities.h"
+#include "platform/posix/presenter.h"
+
+struct TerminalKind {
+    const char* term;
+    const char* colorterm;  // nullptr: not set
+    bool exactColours;
+};
+
+static const TerminalKind terminalKinds[] = {
+    {"xterm-256color", nullptr, false},
+    {"xterm-256color", "truecolor", true},
+    {"tmux-256color", "24bit", true},
+    {"xterm", nullptr, false},  // eight colours: bright ones through bold
+    {"linux", nullptr, false},
+    {"rxvt-unicode-256color", nullptr, false},
+};
+
+static TerminalCapabilities capabilitiesOf(const TerminalKind& kind, int rows = 25, int columns = 80) {
+    setenv("TERM", kind.term, 1);
+    if (kind.colorterm != nullptr) {
+        setenv("COLORTERM", kind.colorterm, 1);
+    } else {
+        unsetenv("COLORTERM");
+    }
+    TerminalCapabilities caps;
+    EXPECT_TRUE(loadCapabilities(caps, -1)) << kind.term;
+    caps.height = rows;
+    caps.width = columns;
+    return caps;
+}
+
+static std::string describe(const TerminalKind& kind) {
+    return std::string(kind.term) + (kind.colorterm ? std::string(" COLORTERM=") + kind.colorterm : "");
+}
+
+typedef Cell Screen[screenRows][screenColumns];
+
+// Every glyph and every colour pair, in an order where neighbours differ.
+static void fillVaried(Screen& screen, unsigned seed) {
+    for (int r = 0; r < screenRows; ++r)
+        for (int c = 0; c < screenColumns; ++c) {
+            unsigned n = static_cast<unsigned>(r * screenColumns + c) + seed;
+            screen[r][c] = Cell{static_cast<uint8_t>(n * 7 % 256), static_cast<uint8_t>(n * 13 % 128)};
+        }
+}
+
+static void fillUniform(Screen& screen, uint8_t glyph, uint8_t colour) {
+    for (auto& line : screen)
+        for (Cell& cell : line) cell = Cell{glyph, colour};
+}
+
+static void expectShown(const Emulator& emulator, const Screen& screen, const TerminalKind& kind) {
+    int wrong = 0;
+    for (int r = 0; r < screenRows && wrong < 5; ++r)
+        for (int c = 0; c < screenColumns && wrong < 5; ++c) {
+            SeenCell seen = seenCell(emulator, r + 1, c + 1);
+            const Cell& cell = screen[r][c];
+            // Code page 437 has two blanks besides the space: 0 and 255.
+            uint8_t glyph = cell.glyph == 0 ? ' ' : cell.glyph;
+            bool right = seen.glyph == glyph && seen.foreground == (cell.colour & 15) &&
+                         seen.background == (cell.colour >> 4) && (!kind.exactColours || seen.exactColour);
+            if (!right) ++wrong;
+            EXPECT_TRUE(right) << describe(kind) << " row " << r + 1 << " column " << c + 1 << ": glyph "
+                               << int(seen.glyph) << " colours " << seen.foreground << " on " << seen.background
+                               << (seen.exactColour ? " (exact)" : "") << ", wanted glyph " << int(glyph)
+                               << " colours " << (cell.colour & 15) << " on " << (cell.colour >> 4);
+        }
+}
+
+static const CursorWish noCursor{false, 1, 1};
+
+TEST(Presenter, DrawsEveryGlyphAndColourOnEachKindOfTerminal) {
+    for (const TerminalKind& kind : terminalKinds) {
+        TerminalCapabilities caps = capabilitiesOf(kind, 30, 100);
+        Emulator emulator;
+        startEmulator(emulator, 30, 100);
+        std::string junk(3000, 'x');
+        feedEmulator(emulator, junk.data(), junk.size());
+        Screen screen;
+        fillVaried(screen, 0);
+        ShownScreen shown;
+        forgetShownScreen(shown);
+        std::string out;
+        presentCells(screen, noCursor, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        expectShown(emulator, screen, kind);
+        EXPECT_EQ(seenGlyphs(emulator, 27, 1, 100), std::string(100, ' ')) << describe(kind);
+        EXPECT_EQ(seenGlyphs(emulator, 5, 81, 100), std::string(20, ' ')) << describe(kind);
+        stopEmulator(emulator);
+    }
+}
+
+// Changed cells, the rest of their row's gaps at most, and nothing else.
+TEST(Presenter, AnotherPresentWritesOnlyTheChangedCells) {
+    struct Change {
+        int row, column;
+    };
+    const Change changes[] = {{1, 1}, {1, 8}, {1, 80}, {7, 40}, {7, 42}, {12, 5}, {25, 79}, {25, 80}};
+    for (const TerminalKind& kind : terminalKinds) {
+        TerminalCapabilities caps = capabilitiesOf(kind);
+        Emulator emulator;
+        startEmulator(emulator, 25, 80);
+        Screen screen;
+        fillVaried(screen, 3);
+        ShownScreen shown;
+        forgetShownScreen(shown);
+        std::string out;
+        presentCells(screen, noCursor, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+
+        out.clear();
+        presentCells(screen, noCursor, shown, caps, out);
+        EXPECT_EQ(out, "") << describe(kind);
+
+        for (const Change& change : changes) {
+            Cell& cell = screen[change.row - 1][change.column - 1];
+            cell.glyph = static_cast<uint8_t>(cell.glyph + 1);
+        }
+        screen[7 - 1][41 - 1].colour = static_cast<uint8_t>(screen[7 - 1][41 - 1].colour ^ 0x11);
+        out.clear();
+        emulator.recordDamage = true;
+        presentCells(screen, noCursor, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        expectShown(emulator, screen, kind);
+        std::set<std::pair<int, int>> allowed;
+        for (const Change& change : changes) allowed.insert({change.row, change.column});
+        allowed.insert({7, 41});
+        for (int c = 2; c <= 7; ++c) allowed.insert({1, c});  // a short gap may be written over again
+        for (const auto& cell : emulator.damaged)
+            EXPECT_TRUE(allowed.count(cell)) << describe(kind) << " wrote row " << cell.first << " column "
+                                             << cell.second;
+        for (const auto& cell : allowed) {
+            if (cell.first == 1 && cell.second > 1 && cell.second < 8) continue;
+            EXPECT_TRUE(emulator.damaged.count(cell)) << describe(kind) << " missed row " << cell.first
+                                                          << " column " << cell.second;
+        }
+        EXPECT_LT(out.size(), 40u * 9) << describe(kind);
+        stopEmulator(emulator);
+    }
+}
+
+static size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(Presenter, SetsColoursOnlyWhereTheyChange) {
+    TerminalCapabilities caps = capabilitiesOf(terminalKinds[0]);
+    Screen screen;
+    fillUniform(screen, 'x', colourPair(15, 1));
+    screen[9][9].colour = colourPair(14, 1);
+    screen[9][10].colour = colourPair(14, 1);
+    ShownScreen shown;
+    forgetShownScreen(shown);
+    std::string out;
+    presentCells(screen, noCursor, shown, caps, out);
+    EXPECT_EQ(occurrences(out, "\x1b[48;5;19m"), 1u);   // blue, once for the whole screen
+    EXPECT_EQ(occurrences(out, "\x1b[38;5;231m"), 2u);  // white, at the start and after the yellow
+    EXPECT_EQ(occurrences(out, "\x1b[38;5;227m"), 1u);  // yellow, once for both of its cells
+    EXPECT_EQ(occurrences(out, "x"), size_t(screenRows * screenColumns));
+}
+
+TEST(Presenter, CursorShownAtTheConsoleCursorOrHidden) {
+    struct CursorCase {
+        CursorWish cursor;
+        int row, column;
+    };
+    const CursorCase cases[] = {
+        {{true, 12, 40}, 12, 40}, {{true, 1, 1}, 1, 1}, {{true, 25, 80}, 25, 80}, {{true, 7, 81}, 7, 80},
+    };
+    TerminalCapabilities caps = capabilitiesOf(terminalKinds[0]);
+    for (const CursorCase& c : cases) {
+        Emulator emulator;
+        startEmulator(emulator, 25, 80);
+        Screen screen;
+        fillUniform(screen, ' ', colourPair(7, 0));
+        ShownScreen shown;
+        forgetShownScreen(shown);
+        std::string out;
+        presentCells(screen, c.cursor, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        int row, column;
+        cursorPosition(emulator, row, column);
+        EXPECT_TRUE(emulator.cursorVisible) << c.cursor.row << "," << c.cursor.column;
+        EXPECT_EQ(row, c.row) << c.cursor.row << "," << c.cursor.column;
+        EXPECT_EQ(column, c.column) << c.cursor.row << "," << c.cursor.column;
+        out.clear();
+        presentCells(screen, noCursor, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        EXPECT_FALSE(emulator.cursorVisible) << c.cursor.row << "," << c.cursor.column;
+        stopEmulator(emulator);
+    }
+}
+
+// Behind column 80, the next character a command writes goes to the next row.
+TEST(Presenter, PlacesTheCursorForWritingBehindTheLastColumn) {
+    TerminalCapabilities caps = capabilitiesOf(terminalKinds[0]);
+    Emulator emulator;
+    startEmulator(emulator, 25, 80);
+    Screen screen;
+    fillUniform(screen, '.', colourPair(15, 1));
+    ShownScreen shown;
+    forgetShownScreen(shown);
+    std::string out;
+    presentCells(screen, noCursor, shown, caps, out);
+    placeCursorForWriting(CursorWish{true, 3, 81}, shown, caps, out);
+    out += "AB";
+    placeCursorForWriting(CursorWish{true, 10, 5}, shown, caps, out);
+    out += "C";
+    feedEmulator(emulator, out.data(), out.size());
+    EXPECT_EQ(seenGlyphs(emulator, 3, 78, 80), "...");
+    EXPECT_EQ(seenGlyphs(emulator, 4, 1, 3), "AB.");
+    EXPECT_EQ(seenGlyphs(emulator, 10, 4, 6), ".C.");
+    stopEmulator(emulator);
+}
