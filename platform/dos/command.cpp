@@ -6,7 +6,9 @@
 #include "interrupt.h"
 #include "segments.h"
 
-enum : size_t { longestCommandLine = 124, longestEnvironment = 32768 };
+// A command tail holds 126 characters before its CR: "/C", a blank and
+// 123. A longer line would reach the interpreter cut short.
+enum : size_t { longestCommandLine = 123, longestEnvironment = 32768 };
 
 static const char comspecName[] = "COMSPEC=";
 
@@ -43,7 +45,8 @@ struct ExecBlock {
 
 static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
 
-// "/C line", or nothing for an empty line: the interpreter then stays for the user.
+// "/C line", or nothing for an empty line: the interpreter then stays for
+// the user.
 static void buildTail(uint8_t* tail, const Text& line) {
     size_t count = 0;
     if (line.length > 0) {

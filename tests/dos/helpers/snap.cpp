@@ -1,6 +1,8 @@
-// SNAP file: the 80 x 25 text video memory and the cursor into a file:
-// 4000 bytes of cells (glyph, colour), then the cursor's row and column
-// (from 0), its start and end lines, and the BIOS video mode.
+// SNAP file: the text screen as it stands into a file. The layout, shared
+// with SNAPAT's text dumps: the 4000 bytes of B800:0000 (glyph, colour a
+// cell), then from the BIOS data area the page 0 cursor (column, row, from
+// 0), the cursor shape (end line, start line; bit 5 of the start hides it),
+// the video mode, and the keyboard buffer's head and tail words.
 #include "helper.h"
 #include "../../../platform/dos/dosexit.h"
 #include "../../../platform/dos/segments.h"
@@ -8,19 +10,21 @@
 
 enum : uint16_t { cellBytes = 4000 };
 
+static uint8_t snapshot[cellBytes + 9];
+
+static void copyFar(uint16_t segment, uint16_t from, uint16_t count, uint8_t* to) {
+    loadFs(segment);
+    for (uint16_t i = 0; i < count; ++i) to[i] = farByte(static_cast<uint16_t>(from + i));
+}
+
 void startUp() {
     const char* name = commandTail();
     if (*name == 0) failWith("SNAP: no file name\r\n$");
-    Registers cursor = callInterrupt(0x10, registersFor(0x0300));
-    Registers mode = callInterrupt(0x10, registersFor(0x0F00));
-    static uint8_t snapshot[cellBytes + 5];
-    loadFs(textVideoSegment);
-    for (uint16_t i = 0; i < cellBytes; ++i) snapshot[i] = farByte(i);
-    snapshot[cellBytes] = highByte(cursor.dx);
-    snapshot[cellBytes + 1] = lowByte(cursor.dx);
-    snapshot[cellBytes + 2] = highByte(cursor.cx);
-    snapshot[cellBytes + 3] = lowByte(cursor.cx);
-    snapshot[cellBytes + 4] = lowByte(mode.ax);
+    copyFar(textVideoSegment, 0, cellBytes, snapshot);
+    copyFar(biosDataSegment, 0x50, 2, snapshot + cellBytes);
+    copyFar(biosDataSegment, 0x60, 2, snapshot + cellBytes + 2);
+    copyFar(biosDataSegment, 0x49, 1, snapshot + cellBytes + 4);
+    copyFar(biosDataSegment, 0x1A, 4, snapshot + cellBytes + 5);
     if (!writeWholeFile(name, programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(snapshot)),
                         sizeof snapshot))
         failWith("SNAP: cannot write the file\r\n$");

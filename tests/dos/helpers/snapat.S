@@ -1,9 +1,12 @@
-// PLANES n file: stays resident on the keyboard interrupt. While the BIOS
-// video mode is 12h it answers the first n-1 keyboard checks (functions 01h
-// and 11h) with "no key", whatever waits in the buffer; at the n-th check it
-// writes the four planes of the frame buffer to the file (plane 0 first,
-// 38400 bytes each) and lets the check through. A program that checks for
-// a key after every line it draws has then drawn exactly n lines.
+// SNAPAT T|G n file: stays resident on the keyboard interrupt and takes a
+// snapshot at the n-th keyboard check (functions 01h and 11h) made while the
+// BIOS video mode is text (T: modes 2, 3 and 7) or 12h (G). The n-1 checks
+// before it are answered "no key", whatever waits in the buffer; the n-th
+// writes the file and then goes through to the BIOS. Later checks are left
+// alone. A program that checks for a key after every line it draws has
+// then drawn exactly n lines.
+//   T: the layout of SNAP (cells, cursor, cursor shape, mode, buffer words)
+//   G: the four planes of the frame buffer, plane 0 first, 38400 bytes each
     .code16
     .section .start, "ax"
     .globl _start
@@ -20,20 +23,37 @@ chain:
 check:
     cmpw $0, %cs:remaining
     je chain
-    pushw %ds
-    pushw $0x40
-    popw %ds
-    cmpb $0x12, 0x49            // the BIOS video mode byte
-    popw %ds
+    call inWantedMode
     jne chain
     decw %cs:remaining
-    jz dump
+    jz snapshot
     pushw %bp
     movw %sp, %bp
     orw $0x40, 6(%bp)           // ZF in the flags IRET restores: no key
     popw %bp
     iret
-dump:
+
+// ZF set when the BIOS video mode is the one asked for.
+inWantedMode:
+    pushw %ds
+    pushw %ax
+    pushw $0x40
+    popw %ds
+    movb 0x49, %al
+    cmpb $'G', %cs:kind
+    je 1f
+    cmpb $3, %al
+    je 2f
+    cmpb $2, %al
+    je 2f
+    cmpb $7, %al
+    jmp 2f
+1:  cmpb $0x12, %al
+2:  popw %ax
+    popw %ds
+    ret
+
+snapshot:
     pusha
     pushw %ds
     pushw %es
@@ -43,8 +63,32 @@ dump:
     xorw %cx, %cx
     movw $fileName, %dx
     int $0x21
-    jc dumped
+    jc done
     movw %ax, %bx
+    cmpb $'G', kind
+    je planes
+    movw $0xb800, %ax           // cells
+    xorw %dx, %dx
+    movw $4000, %cx
+    call writeFar
+    movw $0x40, %ax             // cursor, shape, mode, buffer words
+    movw $0x50, %dx
+    movw $2, %cx
+    call writeFar
+    movw $0x40, %ax
+    movw $0x60, %dx
+    movw $2, %cx
+    call writeFar
+    movw $0x40, %ax
+    movw $0x49, %dx
+    movw $1, %cx
+    call writeFar
+    movw $0x40, %ax
+    movw $0x1a, %dx
+    movw $4, %cx
+    call writeFar
+    jmp closeFile
+planes:
     xorw %si, %si
 nextPlane:
     movw %si, %ax               // read map select = plane
@@ -52,38 +96,51 @@ nextPlane:
     movb $4, %al
     movw $0x3ce, %dx
     outw %ax, %dx
-    pushw %ds
     movw $0xa000, %ax
-    movw %ax, %ds
     xorw %dx, %dx
     movw $38400, %cx
-    movb $0x40, %ah
-    int $0x21
-    popw %ds
+    call writeFar
     incw %si
     cmpw $4, %si
     jb nextPlane
-    movb $0x3e, %ah
-    int $0x21
     movw $0x0004, %ax
     movw $0x3ce, %dx
     outw %ax, %dx
-dumped:
+closeFile:
+    movb $0x3e, %ah
+    int $0x21
+done:
     popw %es
     popw %ds
     popa
     jmp chain
 
+// CX bytes from AX:DX to the file BX.
+writeFar:
+    pushw %ds
+    movw %ax, %ds
+    movb $0x40, %ah
+    int $0x21
+    popw %ds
+    ret
+
 oldVector:
     .word 0, 0
 remaining:
     .word 0
+kind:
+    .byte 0
 fileName:
     .fill 80, 1, 0
 residentEnd:
 
 install:
     movw $0x81, %si
+    call skipBlanks
+    movb (%si), %al
+    andb $0xdf, %al             // upper case
+    movb %al, kind
+    incw %si
     call skipBlanks
     xorw %bx, %bx
 digits:
@@ -110,7 +167,11 @@ name:
     incw %di
     loop name
 nameDone:
-    cmpw $0, remaining
+    cmpb $'T', kind
+    je 1f
+    cmpb $'G', kind
+    jne usage
+1:  cmpw $0, remaining
     je usage
     cmpb $0, fileName
     je usage
@@ -139,6 +200,6 @@ skipBlanks:
 1:  ret
 
 usageText:
-    .ascii "PLANES: usage PLANES lines file\r\n$"
+    .ascii "SNAPAT: usage SNAPAT T|G checks file\r\n$"
 
     .section .note.GNU-stack, "", @progbits

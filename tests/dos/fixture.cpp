@@ -1,0 +1,69 @@
+#include "fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "dosbox.h"
+#include "machine.h"
+
+const FixtureFolder fixtureFolders[3] = {
+    {"Tools", "TOOLS.DAT",
+     {"SNAP MAIN.DMP", "SHOW", "VER", "MEM", "DIR /W", "EDIT", "", "", ""},
+     {"Snapshot", "Hello", "Version", "Memory", "Directory", "Editor", "Shell", "", ""}},
+    {"System", "SYSTEM.DAT",
+     {"SNAP FOLDER2.DMP", "", "", "", "", "", "", "", ""},
+     {"Second snapshot", "Nothing", "", "", "", "", "", "", "Last"}},
+    {"Games", "GAMES.DAT",
+     {"SNAP FOLDER3.DMP", "", "", "", "", "", "", "", ""},
+     {"Third", "", "", "", "", "", "", "", ""}},
+};
+
+std::string shortcutFileBytes(const FixtureFolder& folder) { return shortcutLine(folder.commands, folder.names); }
+
+void writeLauncherFiles(const std::string& drive) {
+    // By hand, as a DOS user would: one unquoted item a line, the base path empty.
+    writeFile(onDrive(drive, "POS\\FOLDERS.DAT"), "\r\nTools\r\nSystem\r\nGames\r\n");
+    for (const FixtureFolder& folder : fixtureFolders)
+        writeFile(onDrive(drive, std::string("POS\\") + folder.file), shortcutFileBytes(folder));
+    writeFile(onDrive(drive, "POS\\SHOW.BAT"), "@ECHO Hello from a shortcut\r\n@SNAP OVER.DMP\r\n");
+}
+
+ScreenShot expectedFixtureScreen(int folder, const ScreenShot& shot) {
+    MainScreenContent content;
+    const FixtureFolder& shown = fixtureFolders[folder - 1];
+    for (int k = 0; k < 9; ++k) content.names[k] = shown.names[k];
+    for (int f = 0; f < 3; ++f) content.folders[f] = fixtureFolders[f].name;
+    content.currentFolder = shown.name;
+    content.directory = "C:\\POS";
+    content.time = rowText(shot, 1).substr(0, 8);
+    content.date = rowText(shot, 1).substr(70, 10);
+    return expectedMainScreen(content);
+}
+
+void expectMainScreen(const ScreenShot& shot, int folder, int lastRow) {
+    std::string title = rowText(shot, 1);
+    EXPECT_TRUE(std::regex_match(title.substr(0, 8), std::regex("([01][0-9]|2[0-3]):[0-5][0-9]:[0-5][0-9]")))
+        << "time text: " << title;
+    EXPECT_TRUE(std::regex_match(title.substr(70, 10), std::regex("(0[1-9]|1[0-2])-(0[1-9]|[12][0-9]|3[01])-[0-9]{4}")))
+        << "date text: " << title;
+    expectRows(shot, expectedFixtureScreen(folder, shot), 1, lastRow);
+}
+
+ScreenShot expectedExitScreen() {
+    ScreenShot s = blankScreen(7, 0);
+    paint(s, 1, 1, std::string(25, ' ') + "Orvik Professional OS v3.2" + std::string(29, ' '), 15, 4);
+    paint(s, 3, 1, " This program was written to be a simple GUI for old DOS based systems", 15, 0);
+    paint(s, 4, 1, " that can't run Windows.  If you would like a copy of the source, please", 15, 0);
+    paint(s, 5, 1, std::string(" contact the creator through ") + ORVIK_CONTACT_WEB, 15, 0);
+    paint(s, 6, 1, std::string(80, ' '), 15, 4);
+    return s;
+}
+
+void expectExitScreen(const ScreenShot& shot) {
+    expectRows(shot, expectedExitScreen(), 1, 25);
+    EXPECT_EQ(shot.cursorRow, 7);
+    EXPECT_EQ(shot.cursorColumn, 1);
+    EXPECT_TRUE(shot.cursorVisible);
+    EXPECT_EQ(shot.mode, 3);
+}

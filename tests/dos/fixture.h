@@ -1,0 +1,27 @@
+// The launcher's files for the DOS scenarios: three folders in C:\POS whose
+// shortcuts run the test helpers, and the screens they should give.
+#pragma once
+#include <string>
+
+#include "screens.h"
+#include "virtual/virtualplatform.h"
+
+struct FixtureFolder {
+    const char* name;
+    const char* file;  // as DOS names it
+    std::string commands[9];
+    std::string names[9];
+};
+extern const FixtureFolder fixtureFolders[3];
+
+// FOLDERS.DAT, the three shortcut files and SHOW.BAT on the drive.
+void writeLauncherFiles(const std::string& drive);
+std::string shortcutFileBytes(const FixtureFolder& folder);
+
+// The main screen of folder 1..3 with C:\POS current, its clock taken from `shot`.
+ScreenShot expectedFixtureScreen(int folder, const ScreenShot& shot);
+ScreenShot expectedExitScreen();
+
+// Rows 1 to `lastRow` as expected; row 1's time and date only in their form.
+void expectMainScreen(const ScreenShot& shot, int folder, int lastRow = 25);
+void expectExitScreen(const ScreenShot& shot);
