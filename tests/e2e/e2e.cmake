@@ -15,3 +15,18 @@ target_include_directories(posix_platform_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CM
 target_link_libraries(posix_platform_tests PRIVATE orvik_posix_terminal PkgConfig::VTERM ${ORVIK_TINFO}
     GTest::gtest GTest::gtest_main)
 gtest_discover_tests(posix_platform_tests DISCOVERY_MODE PRE_TEST)
+
+add_executable(posix_e2e_tests
+    e2e/mainscreen_e2e_test.cpp
+    e2e/launcher.cpp
+    e2e/fixture.cpp
+    e2e/emulator.cpp
+    e2e/outofmemory.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
+)
+target_include_directories(posix_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(posix_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
+target_link_libraries(posix_e2e_tests PRIVATE PkgConfig::VTERM -lutil GTest::gtest GTest::gtest_main)
+add_dependencies(posix_e2e_tests orvikpos)
+gtest_discover_tests(posix_e2e_tests DISCOVERY_MODE PRE_TEST)

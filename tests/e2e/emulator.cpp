@@ -112,10 +112,10 @@ static int pcColour( VTermColor colour, bool foreground, bool bold, bool& exact)
 }
 
 SeenCell seenCell(const Emulator& emulator, int row, int column) {
-    VTermScreenCell cell;
+    VTermScreenCell cell = {};
     VTermPos at{row - 1, column - 1};
-    vterm_screen_get_cell(emulator.screen, at, &cell);
     SeenCell seen;
+    if (!vterm_screen_get_cell(emulator.screen, at, &cell)) return SeenCell{0, -1, -1, false};
     seen.glyph = glyphOf(cell.chars[0]);
     bool exactForeground, exactBackground;
     seen.foreground = pcColour(cell.fg, true, cell.attrs.bold, exactForeground);

@@ -1,0 +1,47 @@
+// Folders of settings and shortcut files for the launcher to start in, and
+// the main screen they should give, cell by cell.
+#pragma once
+#include <string>
+
+#include "launcher.h"
+
+struct Shortcuts {
+    std::string commands[9];
+    std::string names[9];
+};
+
+struct Fixture {
+    std::string folder;  // a fresh temporary folder, its real path
+    std::string folderNames[3];
+    Shortcuts shortcuts[3];
+};
+
+// Folders "Alpha", "Beta", "Gamma" with nine shortcuts each; all files written.
+Fixture standardFixture();
+void writeFolderSettings(const Fixture& fixture);
+void writeShortcutFile(const Fixture& fixture, int folder);  // 1-3
+void removeFixture(const Fixture& fixture);
+
+void writeBytes(const std::string& path, const std::string& bytes);
+std::string readBytes(const std::string& path);
+bool fileExists(const std::string& path);
+// The shortcut file's one line as the editor writes it.
+std::string shortcutLine(const Shortcuts& shortcuts);
+
+struct ExpectedCell {
+    uint8_t glyph;
+    int foreground, background;
+    bool compared;  // false for the clock's digits
+};
+struct ExpectedScreen {
+    ExpectedCell cells[25][80];
+};
+
+// The main screen's layout, with folder (1-3) on display and the pointer
+// where the driver starts it.
+ExpectedScreen expectedMainScreen(const Fixture& fixture, int folder);
+// The differences, at most a few, described; empty when the screen is as expected.
+std::string screenDifferences(const Emulator& emulator, const ExpectedScreen& expected, int rowFrom = 1, int rowTo = 25);
+
+// Started in the fixture's folder and waited for until the main screen stands.
+bool startAtMainScreen(Launcher& launcher, const Fixture& fixture, const LaunchSettings& settings = LaunchSettings());

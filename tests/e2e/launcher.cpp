@@ -1,0 +1,159 @@
+#include "launcher.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef ORVIKPOS_BINARY
+#error "ORVIKPOS_BINARY names the launcher under test"
+#endif
+
+int64_t millisecondsNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+static std::vector<std::string> environmentFor(const std::string& folder, const LaunchSettings& settings) {
+    std::vector<std::string> environment = {
+        "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder, "TERM=" + settings.term, "PS1=$ ", "LC_ALL=C.UTF-8",
+    };
+    if (!settings.colorterm.empty()) environment.push_back("COLORTERM=" + settings.colorterm);
+    if (!settings.comspec.empty()) environment.push_back("COMSPEC=" + settings.comspec);
+    return environment;
+}
+
+[[noreturn]] static void runInChild(int slave, const std::string& folder, const std::vector<std::string>& environment) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a failed test leaves no launcher behind
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(ORVIKPOS_BINARY), nullptr};
+    execve(ORVIKPOS_BINARY, argv, envp.data());
+    _exit(127);
+}
+
+void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSettings& settings) {
+    launcher.ended = false;
+    launcher.status = 0;
+    launcher.written.clear();
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(settings.rows);
+    size.ws_col = static_cast<unsigned short>(settings.columns);
+    if (openpty(&launcher.master, &launcher.slave, nullptr, nullptr, &size) != 0) abort();
+    tcgetattr(launcher.slave, &launcher.modesBefore);
+    startEmulator(launcher.emulator, settings.rows, settings.columns);
+    std::vector<std::string> environment = environmentFor(folder, settings);
+    launcher.pid = fork();
+    if (launcher.pid == 0) {
+        close(launcher.master);
+        runInChild(launcher.slave, folder, environment);
+    }
+    fcntl(launcher.master, F_SETFL, fcntl(launcher.master, F_GETFL) | O_NONBLOCK);
+}
+
+static void noticeEnd(Launcher& launcher) {
+    if (launcher.ended) return;
+    int status = 0;
+    if (waitpid(launcher.pid, &status, WNOHANG) == launcher.pid) {
+        launcher.ended = true;
+        launcher.status = status;
+    }
+}
+
+static bool readOutput(Launcher& launcher) {
+    char buffer[4096];
+    bool any = false;
+    for (;;) {
+        ssize_t n = read(launcher.master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        any = true;
+        launcher.written.append(buffer, static_cast<size_t>(n));
+        feedEmulator(launcher.emulator, buffer, static_cast<size_t>(n));
+    }
+    std::string replies = emulatorReplies(launcher.emulator);
+    if (!replies.empty()) typeKeys(launcher, replies);
+    return any;
+}
+
+void pumpFor(Launcher& launcher, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    for (;;) {
+        readOutput(launcher);
+        noticeEnd(launcher);
+        int64_t left = until - millisecondsNow();
+        if (left <= 0) break;
+        struct pollfd output = {launcher.master, POLLIN, 0};
+        poll(&output, 1, static_cast<int>(left < 20 ? left : 20));
+    }
+    readOutput(launcher);
+}
+
+void typeKeys(Launcher& launcher, const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = write(launcher.master, bytes.data() + written, bytes.size() - written);
+        if (n > 0) {
+            written += static_cast<size_t>(n);
+        } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            break;
+        }
+    }
+}
+
+void clickAt(Launcher& launcher, int row, int column) {
+    std::string at = std::to_string(column) + ";" + std::to_string(row);
+    typeKeys(launcher, "\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+}
+
+void resizeTerminal(Launcher& launcher, int rows, int columns) {
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    resizeEmulator(launcher.emulator, rows, columns);
+    ioctl(launcher.master, TIOCSWINSZ, &size);
+}
+
+bool waitForGlyphs(Launcher& launcher, int row, int column, const std::string& glyphs, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    for (;;) {
+        int last = column + static_cast<int>(glyphs.size()) - 1;
+        if (seenGlyphs(launcher.emulator, row, column, last) == glyphs) return true;
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 20);
+    }
+}
+
+bool waitForExit(Launcher& launcher, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!launcher.ended && millisecondsNow() < until) pumpFor(launcher, 20);
+    return launcher.ended;
+}
+
+void stopLauncher(Launcher& launcher) {
+    if (!launcher.ended) {
+        kill(launcher.pid, SIGKILL);
+        waitpid(launcher.pid, &launcher.status, 0);
+        launcher.ended = true;
+    }
+    close(launcher.master);
+    close(launcher.slave);
+    stopEmulator(launcher.emulator);
+}

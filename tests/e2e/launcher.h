@@ -1,0 +1,44 @@
+// build/orvikpos in a pseudo-terminal of its own, its output read by a
+// real terminal emulator.
+#pragma once
+#include <string>
+#include <sys/types.h>
+#include <termios.h>
+
+#include "emulator.h"
+
+struct LaunchSettings {
+    std::string term = "xterm-256color";
+    std::string colorterm;  // empty: not set
+    std::string comspec;    // empty: not set
+    int rows = 25;
+    int columns = 80;
+};
+
+struct Launcher {
+    pid_t pid;
+    int master;
+    int slave;  // kept open here to read the terminal's modes
+    Emulator emulator;
+    std::string written;  // every byte the launcher wrote
+    bool ended;
+    int status;  // as waitpid gives it
+    struct termios modesBefore;
+};
+
+void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSettings& settings = LaunchSettings());
+// Kills it if it still runs.
+void stopLauncher(Launcher& launcher);
+
+// Takes in the launcher's output for up to the given time.
+void pumpFor(Launcher& launcher, int milliseconds);
+void typeKeys(Launcher& launcher, const std::string& bytes);
+// A left click as an xterm with SGR reports sends it: press and release at once.
+void clickAt(Launcher& launcher, int row, int column);
+void resizeTerminal(Launcher& launcher, int rows, int columns);
+
+// Waits until the glyphs (code page 437 bytes) stand at the place.
+bool waitForGlyphs(Launcher& launcher, int row, int column, const std::string& glyphs, int milliseconds = 5000);
+bool waitForExit(Launcher& launcher, int milliseconds = 5000);
+
+int64_t millisecondsNow();
