@@ -30,3 +30,9 @@ endfunction()
 
 orvik_fuzz_target(items itemcheck.cpp
     ${CMAKE_SOURCE_DIR}/storage/items.cpp ${CMAKE_SOURCE_DIR}/platform/common/text.cpp)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/platform/posix/keydecoder.cpp)
+  orvik_fuzz_target(keys keycheck.cpp
+      ${CMAKE_SOURCE_DIR}/platform/posix/keydecoder.cpp ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
+      ${CMAKE_SOURCE_DIR}/platform/common/text.cpp)
+endif()

@@ -11,14 +11,14 @@ targets=()
 for corpus in tests/fuzz/corpus/*/; do targets+=("$(basename "$corpus")"); done
 
 cmake -S . -B "$folder" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$folder" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
+cmake --build "$folder" -j "$(nproc)" --target "${targets[@]/#/fuzz_}" >/dev/null
 
 mkdir -p "$folder/artifacts"
 for name in "${targets[@]}"; do
   mkdir -p "$folder/corpus/$name"
   echo "== fuzz_$name for $seconds s"
   status=0
-  "$folder/fuzz_$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 \
+  "$folder/fuzz_$name" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=1024 -max_len=2048 \
       -dict="tests/fuzz/$name.dict" -artifact_prefix="$folder/artifacts/$name-" -print_final_stats=1 \
       "$folder/corpus/$name" "tests/fuzz/corpus/$name" >"$folder/fuzz_$name.log" 2>&1 || status=$?
   grep -E '^(#[0-9]+[[:space:]]+(INITED|DONE)|Done |stat::number_of_executed_units|==[0-9]+==|SUMMARY)' \
