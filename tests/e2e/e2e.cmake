@@ -18,6 +18,11 @@ gtest_discover_tests(posix_platform_tests DISCOVERY_MODE PRE_TEST)
 
 add_executable(posix_e2e_tests
     e2e/mainscreen_e2e_test.cpp
+    e2e/commands_e2e_test.cpp
+    e2e/folders_e2e_test.cpp
+    e2e/editor_e2e_test.cpp
+    e2e/exit_e2e_test.cpp
+    e2e/resize_e2e_test.cpp
     e2e/launcher.cpp
     e2e/fixture.cpp
     e2e/emulator.cpp

@@ -1,0 +1,181 @@
+// Shortcuts run through the command interpreter on a real terminal: over
+// the main screen, by key and by click, and back to a fresh screen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fixture.h"
+
+static std::string ran(const Fixture& fixture, int k) { return fixture.folder + "/Alpha-ran" + std::to_string(k); }
+
+// After a key-launched command the pointer is hidden until the redraw shows it.
+static ExpectedScreen withoutPointer(ExpectedScreen screen) {
+    screen.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
+    return screen;
+}
+
+TEST(CommandsOnATerminal, DigitKeyRunsTheCommandOverTheMainScreen) {
+    Fixture fixture = standardFixture();
+    fixture.shortcuts[0].commands[0] = "printf 'ran one'; read answer";
+    writeShortcutFile(fixture, 1);
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    typeKeys(launcher, "1");
+    ASSERT_TRUE(waitForGlyphs(launcher, 2, 1, "ran one"));
+    pumpFor(launcher, 100);
+    ExpectedScreen during = withoutPointer(expectedMainScreen(fixture, 1));
+    for (int c = 1; c <= 7; ++c) during.cells[2 - 1][c - 1] = ExpectedCell{static_cast<uint8_t>("ran one"[c - 1]), 15, 1, true};
+    EXPECT_EQ(screenDifferences(launcher.emulator, during), "");
+    int row, column;
+    cursorPosition(launcher.emulator, row, column);
+    EXPECT_EQ(row, 2);
+    EXPECT_EQ(column, 8);
+    EXPECT_TRUE(launcher.emulator.cursorVisible);
+    EXPECT_EQ(launcher.emulator.mouseMode, VTERM_PROP_MOUSE_NONE);
+
+    typeKeys(launcher, "\r");
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
+    pumpFor(launcher, 200);
+    EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
+    EXPECT_FALSE(launcher.emulator.cursorVisible);
+    EXPECT_NE(launcher.emulator.mouseMode, VTERM_PROP_MOUSE_NONE);
+    EXPECT_FALSE(launcher.ended);
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+static bool waitForFile(Launcher& launcher, const std::string& path, int milliseconds = 5000) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!fileExists(path) && millisecondsNow() < until) pumpFor(launcher, 20);
+    return fileExists(path);
+}
+
+// The shortcut regions' edges, and cells in no region: a digit key typed
+// after such a click is read in the same pass and runs its command alone.
+TEST(CommandsOnATerminal, ClicksRunTheShortcutUnderThePointerAndNothingElsewhere) {
+    struct Click {
+        int row, column;
+        int shortcut;  // 0: none
+    };
+    const Click clicks[] = {
+        {8, 27, 5}, {8, 50, 5}, {7, 1, 1}, {7, 25, 1}, {9, 52, 9}, {9, 80, 9}, {8, 26, 0},
+        {8, 51, 0}, {11, 30, 0}, {12, 30, 0}, {16, 30, 0}, {20, 5, 0},  {6, 30, 0},
+    };
+    Fixture fixture = standardFixture();
+    fixture.shortcuts[0].commands[2] = "touch Alpha-key3";
+    writeShortcutFile(fixture, 1);
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    for (const Click& click : clicks) {
+        clickAt(launcher, click.row, click.column);
+        typeKeys(launcher, "3");
+        std::string marker = fixture.folder + "/Alpha-key3";
+        EXPECT_TRUE(waitForFile(launcher, click.shortcut ? ran(fixture, click.shortcut) : marker))
+            << "click at row " << click.row << " column " << click.column;
+        if (click.shortcut) {
+            EXPECT_TRUE(waitForFile(launcher, marker)) << "the key after the click";
+        }
+        EXPECT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder));
+        pumpFor(launcher, 100);
+        for (int k = 1; k <= 9; ++k) {
+            EXPECT_EQ(fileExists(ran(fixture, k)), k == click.shortcut)
+                << "shortcut " << k << " after a click at row " << click.row << " column " << click.column;
+            unlink(ran(fixture, k).c_str());
+        }
+        unlink(marker.c_str());
+    }
+    EXPECT_FALSE(launcher.ended);
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+static bool screenShows(const Launcher& launcher, const std::string& glyphs) {
+    for (int r = 1; r <= 25; ++r)
+        if (seenGlyphs(launcher.emulator, r).find(glyphs) != std::string::npos) return true;
+    return false;
+}
+
+static bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds = 5000) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!screenShows(launcher, glyphs) && millisecondsNow() < until) pumpFor(launcher, 20);
+    return screenShows(launcher, glyphs);
+}
+
+TEST(CommandsOnATerminal, EmptyCommandStartsTheInterpreterForTheUser) {
+    Fixture fixture = standardFixture();
+    fixture.shortcuts[0].commands[8] = "";
+    writeShortcutFile(fixture, 1);
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    typeKeys(launcher, "9");
+    ASSERT_TRUE(waitForGlyphs(launcher, 2, 1, "$ "));
+    typeKeys(launcher, "echo interactive-$((6*7))\r");
+    EXPECT_TRUE(waitForScreenText(launcher, "interactive-42"));
+    typeKeys(launcher, "exit\r");
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
+    pumpFor(launcher, 200);
+    EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+// Ctrl-C and Ctrl-Z reach the command, which is in the terminal's
+// foreground: the one ends it, the other stops it and the launcher lets it go on.
+TEST(CommandsOnATerminal, InterruptEndsTheCommandAndAStopLetsItGoOn) {
+    Fixture fixture = standardFixture();
+    fixture.shortcuts[0].commands[3] = "printf 'sleeping'; sleep 30";
+    fixture.shortcuts[0].commands[5] = "printf 'stopping'; kill -STOP $$; printf ' went on'; read answer";
+    writeShortcutFile(fixture, 1);
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    typeKeys(launcher, "4");
+    ASSERT_TRUE(waitForGlyphs(launcher, 2, 1, "sleeping"));
+    typeKeys(launcher, "\x03");
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:", 3000));
+    EXPECT_FALSE(launcher.ended);
+
+    typeKeys(launcher, "6");
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, "stopping went on"));
+    typeKeys(launcher, "\r");
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, std::string(31, ' ') + "Keyboard Commands:"));
+    pumpFor(launcher, 200);
+    EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(CommandsOnATerminal, ComspecNamesTheInterpreter) {
+    Fixture fixture = standardFixture();
+    writeBytes(fixture.folder + "/interpreter", "#!/bin/sh\nprintf '%s|' \"$@\" > arguments\n");
+    chmod((fixture.folder + "/interpreter").c_str(), 0755);
+    fixture.shortcuts[0].commands[1] = "echo a, b";
+    writeShortcutFile(fixture, 1);
+    LaunchSettings settings;
+    settings.comspec = fixture.folder + "/interpreter";
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture, settings));
+    typeKeys(launcher, "2");
+    int64_t until = millisecondsNow() + 5000;
+    while (readBytes(fixture.folder + "/arguments").empty() && millisecondsNow() < until) pumpFor(launcher, 20);
+    EXPECT_EQ(readBytes(fixture.folder + "/arguments"), "-c|echo a, b|");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(CommandsOnATerminal, InterpreterThatCannotStartIsTheErrorScreen) {
+    Fixture fixture = standardFixture();
+    LaunchSettings settings;
+    settings.comspec = fixture.folder + "/no-such-interpreter";
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture, settings));
+    typeKeys(launcher, "5");
+    EXPECT_TRUE(waitForGlyphs(launcher, 1, 1, "Something horribly wrong happened"));
+    EXPECT_FALSE(fileExists(ran(fixture, 5)));
+    typeKeys(launcher, " ");
+    ASSERT_TRUE(waitForExit(launcher));
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}

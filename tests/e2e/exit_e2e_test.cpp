@@ -1,0 +1,145 @@
+// Every way out leaves the terminal as it was: normal modes, no mouse
+// reports, the cursor shown, and what was drawn left on the screen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fixture.h"
+
+static void expectModesAsBefore(const Launcher& launcher, const std::string& way) {
+    struct termios now;
+    ASSERT_EQ(tcgetattr(launcher.slave, &now), 0);
+    EXPECT_EQ(now.c_iflag, launcher.modesBefore.c_iflag) << way;
+    EXPECT_EQ(now.c_oflag, launcher.modesBefore.c_oflag) << way;
+    EXPECT_EQ(now.c_cflag, launcher.modesBefore.c_cflag) << way;
+    EXPECT_EQ(now.c_lflag, launcher.modesBefore.c_lflag) << way;
+    for (int i = 0; i < NCCS; ++i) EXPECT_EQ(now.c_cc[i], launcher.modesBefore.c_cc[i]) << way << " c_cc " << i;
+    EXPECT_EQ(launcher.emulator.mouseMode, VTERM_PROP_MOUSE_NONE) << way;
+    EXPECT_TRUE(launcher.emulator.cursorVisible) << way;
+}
+
+static void expectRow(const Launcher& launcher, int row, const std::string& text, int fg, int bg) {
+    EXPECT_EQ(seenGlyphs(launcher.emulator, row, 1, static_cast<int>(text.size())), text) << "row " << row;
+    for (int c = 1; c <= 80; ++c) {
+        SeenCell cell = seenCell(launcher.emulator, row, c);
+        bool inText = c <= static_cast<int>(text.size());
+        if (!inText) {
+            EXPECT_EQ(cell.glyph, ' ') << "row " << row << " column " << c;
+        }
+        EXPECT_EQ(cell.foreground, inText ? fg : 7) << "row " << row << " column " << c;
+        EXPECT_EQ(cell.background, inText ? bg : 0) << "row " << row << " column " << c;
+    }
+}
+
+static void expectExitScreen(const Launcher& launcher) {
+    expectRow(launcher, 1, std::string(25, ' ') + "Orvik Professional OS v3.2" + std::string(29, ' '), 15, 4);
+    expectRow(launcher, 2, "", 7, 0);
+    expectRow(launcher, 3, " This program was written to be a simple GUI for old DOS based systems", 15, 0);
+    expectRow(launcher, 4, " that can't run Windows.  If you would like a copy of the source, please", 15, 0);
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 5, 1, 29), " contact the creator through ");
+    expectRow(launcher, 6, std::string(80, ' '), 15, 4);
+    for (int r = 7; r <= 25; ++r) expectRow(launcher, r, "", 7, 0);
+    int row, column;
+    cursorPosition(launcher.emulator, row, column);
+    EXPECT_EQ(row, 7);
+    EXPECT_EQ(column, 1);
+}
+
+TEST(ExitOnATerminal, QuitLeavesTheExitScreenAndTheTerminalAsItWas) {
+    const char* const keys[] = {"q", "Q"};
+    for (const char* key : keys) {
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+        typeKeys(launcher, key);
+        ASSERT_TRUE(waitForExit(launcher)) << key;
+        pumpFor(launcher, 50);
+        EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << key;
+        expectExitScreen(launcher);
+        expectModesAsBefore(launcher, key);
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+TEST(ExitOnATerminal, ClickOnQuitToDosLeavesTheExitScreen) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    clickAt(launcher, 10, 60);
+    ASSERT_TRUE(waitForExit(launcher));
+    pumpFor(launcher, 50);
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
+    expectExitScreen(launcher);
+    expectModesAsBefore(launcher, "click");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(ExitOnATerminal, SignalsRestoreTheTerminal) {
+    const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
+    for (int signal : signals) {
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+        kill(launcher.pid, signal);
+        ASSERT_TRUE(waitForExit(launcher)) << strsignal(signal);
+        pumpFor(launcher, 50);
+        EXPECT_TRUE(WIFSIGNALED(launcher.status) && WTERMSIG(launcher.status) == signal) << strsignal(signal);
+        expectModesAsBefore(launcher, strsignal(signal));
+        EXPECT_EQ(seenGlyphs(launcher.emulator, 2, 32, 49), "Keyboard Commands:") << "the screen stays as drawn";
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+TEST(ExitOnATerminal, NoFoldersFileGivesTheErrorScreenThenTheExitScreen) {
+    Fixture fixture = standardFixture();
+    unlink((fixture.folder + "/folders.dat").c_str());
+    Launcher launcher;
+    startLauncher(launcher, fixture.folder);
+    ASSERT_TRUE(waitForGlyphs(launcher, 1, 1, "Something horribly wrong happened, something that I did NOT expect."));
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, "Please send an e-mail to "));
+    pumpFor(launcher, 300);
+    EXPECT_FALSE(launcher.ended) << "the error screen waits for a key";
+    typeKeys(launcher, "x");
+    ASSERT_TRUE(waitForExit(launcher));
+    pumpFor(launcher, 50);
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
+    expectExitScreen(launcher);
+    expectModesAsBefore(launcher, "after the error screen");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(ExitOnATerminal, WithoutATerminalItSaysSoAndDrawsNothing) {
+    int output[2], errors[2];
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(errors), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], 1);
+        dup2(errors[1], 2);
+        close(output[0]);
+        close(errors[0]);
+        char* argv[] = {const_cast<char*>(ORVIKPOS_BINARY), nullptr};
+        execv(ORVIKPOS_BINARY, argv);
+        _exit(127);
+    }
+    close(output[1]);
+    close(errors[1]);
+    std::string written, said;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<size_t>(n));
+    while ((n = read(errors[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_EQ(written, "");
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+    close(output[0]);
+    close(errors[0]);
+}

@@ -1,0 +1,68 @@
+// Folder switches by key and by click, and a folder without its shortcut file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "fixture.h"
+
+// The pointer over a cell: its colours through the masks 77FFh and 7700h.
+static void pointerOver(ExpectedScreen& screen, int row, int column) {
+    ExpectedCell& cell = screen.cells[row - 1][column - 1];
+    cell.foreground = 7 - (cell.foreground & 7);
+    cell.background = 7 - cell.background;
+}
+
+TEST(FoldersOnATerminal, FolderKeysAndTheFolderRowSwitchFolders) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    struct Switch {
+        const char* key;  // nullptr: a click
+        int row, column;
+        int folder;
+    };
+    const Switch switches[] = {
+        {"@", 0, 0, 2}, {"#", 0, 0, 3}, {nullptr, 15, 40, 2}, {nullptr, 13, 3, 1}, {nullptr, 14, 70, 3}, {"!", 0, 0, 1},
+    };
+    int pointerRow = 13, pointerColumn = 41;
+    for (const Switch& change : switches) {
+        if (change.key != nullptr) {
+            typeKeys(launcher, change.key);
+        } else {
+            clickAt(launcher, change.row, change.column);
+            pointerRow = change.row;
+            pointerColumn = change.column;
+        }
+        const std::string& name = fixture.folderNames[change.folder - 1];
+        EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: " + name));
+        pumpFor(launcher, 200);
+        ExpectedScreen expected = expectedMainScreen(fixture, change.folder);
+        expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
+        pointerOver(expected, pointerRow, pointerColumn);
+        // Redrawn without a clear: the longer name of the folder before may stay behind on row 6.
+        for (int c = 46; c <= 60; ++c) expected.cells[6 - 1][c - 1].compared = false;
+        EXPECT_EQ(screenDifferences(launcher.emulator, expected), "")
+            << "to folder " << change.folder << (change.key ? std::string(" by ") + change.key : " by a click");
+    }
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(FoldersOnATerminal, FolderWithoutItsShortcutFileIsTheErrorScreen) {
+    Fixture fixture = standardFixture();
+    unlink((fixture.folder + "/Beta.dat").c_str());
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    typeKeys(launcher, "@");
+    EXPECT_TRUE(waitForGlyphs(launcher, 1, 1,
+                              "Something horribly wrong happened, something that I did NOT expect."));
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, "Please send an e-mail to "));
+    for (int c = 1; c <= 80; ++c) {
+        SeenCell cell = seenCell(launcher.emulator, 1, c);
+        EXPECT_EQ(cell.foreground, 7) << "column " << c;
+        EXPECT_EQ(cell.background, 0) << "column " << c;
+    }
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 3), std::string(80, ' '));
+    EXPECT_FALSE(launcher.ended);
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
