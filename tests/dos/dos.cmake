@@ -21,7 +21,7 @@ target_include_directories(dos_scenarios PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CUR
     ${CMAKE_CURRENT_SOURCE_DIR}/unit)
 target_compile_definitions(dos_scenarios PRIVATE
     ORVIK_DOSBOX="${ORVIK_DOSBOX}" ORVIK_DOS_PROGRAMS="${ORVIK_DOS_BUILD}"
-    ORVIK_DOS_RUNS="${CMAKE_CURRENT_BINARY_DIR}/dos-runs"
+    ORVIK_DOS_RUNS="${CMAKE_CURRENT_BINARY_DIR}/dos-runs" ORVIK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     ORVIK_CONTACT_EMAIL="${ORVIK_CONTACT_EMAIL}" ORVIK_CONTACT_WEB="${ORVIK_CONTACT_WEB}")
 target_link_libraries(dos_scenarios PRIVATE orvik_system orvik_memory_display orvik_posix_files orvik_virtual
     GTest::gtest GTest::gtest_main)

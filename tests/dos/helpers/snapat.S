@@ -4,7 +4,8 @@
 // before it are answered "no key", whatever waits in the buffer; the n-th
 // writes the file and then goes through to the BIOS. Later checks are left
 // alone. A program that checks for a key after every line it draws has
-// then drawn exactly n lines.
+// then drawn exactly n lines. With t or g the earlier checks go through
+// too, so the keys waiting are read as they come.
 //   T: the layout of SNAP (cells, cursor, cursor shape, mode, buffer words)
 //   G: the four planes of the frame buffer, plane 0 first, 38400 bytes each
     .code16
@@ -27,6 +28,8 @@ check:
     jne chain
     decw %cs:remaining
     jz snapshot
+    cmpb $0, %cs:holdKeys
+    je chain
     pushw %bp
     movw %sp, %bp
     orw $0x40, 6(%bp)           // ZF in the flags IRET restores: no key
@@ -130,6 +133,8 @@ remaining:
     .word 0
 kind:
     .byte 0
+holdKeys:
+    .byte 1
 fileName:
     .fill 80, 1, 0
 residentEnd:
@@ -138,7 +143,10 @@ install:
     movw $0x81, %si
     call skipBlanks
     movb (%si), %al
-    andb $0xdf, %al             // upper case
+    testb $0x20, %al            // lower case: keys are not held back
+    jz 1f
+    movb $0, holdKeys
+1:  andb $0xdf, %al
     movb %al, kind
     incw %si
     call skipBlanks
@@ -200,6 +208,6 @@ skipBlanks:
 1:  ret
 
 usageText:
-    .ascii "SNAPAT: usage SNAPAT T|G checks file\r\n$"
+    .ascii "SNAPAT: usage SNAPAT T|G|t|g checks file\r\n$"
 
     .section .note.GNU-stack, "", @progbits
