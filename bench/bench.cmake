@@ -1,0 +1,10 @@
+# Benchmarks: built with the project, run by `make bench`, never by ctest.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BENCH_VTERM REQUIRED IMPORTED_TARGET vterm)
+add_executable(launcher_bench EXCLUDE_FROM_ALL
+    bench/launcherbench.cpp tests/e2e/emulator.cpp platform/common/codepage.cpp platform/common/text.cpp
+    tests/e2e/outofmemory.cpp)
+target_include_directories(launcher_bench PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+target_compile_definitions(launcher_bench PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
+target_link_libraries(launcher_bench PRIVATE PkgConfig::BENCH_VTERM -lutil)
+add_dependencies(launcher_bench orvikpos)
