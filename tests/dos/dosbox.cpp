@@ -79,6 +79,8 @@ DosBoxRun runDosBox(const std::string& drive, const std::vector<std::string>& li
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     run.log = fileExists(logPath) ? readFile(logPath) : "";
+    std::string refused = onDrive(drive, "POS\\KEYS.ERR");
+    if (fileExists(refused)) ADD_FAILURE() << readFile(refused);
     return run;
 }
 

@@ -69,9 +69,9 @@ TEST(DosLauncher, AnEmptyCommandStartsTheInterpreterForTheUser) {
     std::string drive = launcherDrive(scenarioName());
     // Shortcut 7 has no command: the prompt takes a command and "exit", then
     // the launcher is back.
-    DosBoxRun run = runDosBox(drive, {"KEYS 7ver>V^rexit^r1q", "ORVIKPOS"});
+    DosBoxRun run = runDosBox(drive, {"KEYS 7md T^rexit^r1q", "ORVIKPOS"});
     expectFinished(run);
-    EXPECT_TRUE(fileExists(onDrive(drive, "POS\\V"))) << "the command typed at the prompt ran";
+    EXPECT_TRUE(fileExists(onDrive(drive, "POS\\T"))) << "the command typed at the prompt ran";
     expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
 }
 

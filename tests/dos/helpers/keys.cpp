@@ -2,22 +2,32 @@
 // program that runs next. Each character is one key; "^" starts a named one:
 //   ^e Escape   ^r Enter   ^s space   ^^ a caret
 //   ^xHHHH      the key word itself, scan code then character, in hex
-// The buffer holds 15 keys; one more is refused, and KEYS ends with status 1.
+// The buffer holds 15 keys; one more is refused. A refused tail leaves the
+// file KEYS.ERR behind for the test to find, and KEYS ends with status 1.
 #include "helper.h"
 #include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/segments.h"
 #include "../../../shell/shell.h"
+
+[[noreturn]] static void refuse(const char* dollarEnded) {
+    size_t length = 0;
+    while (dollarEnded[length] != '$') ++length;
+    writeWholeFile("KEYS.ERR", programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(dollarEnded)),
+                   static_cast<uint16_t>(length));
+    failWith(dollarEnded);
+}
 
 static int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    failWith("KEYS: bad hex digit\r\n$");
+    refuse("KEYS: bad hex digit\r\n$");
 }
 
 static void typeKey(uint16_t word) {
     Registers r = registersFor(0x0500);
     r.cx = word;
-    if (lowByte(callInterrupt(0x16, r).ax) != 0) failWith("KEYS: the keyboard buffer is full\r\n$");
+    if (lowByte(callInterrupt(0x16, r).ax) != 0) refuse("KEYS: the keyboard buffer is full\r\n$");
 }
 
 // The key word of a named key, and how many characters of the tail it took.
@@ -35,7 +45,7 @@ static uint16_t namedKey(const char* at, int& used) {
         return word;
     }
     }
-    failWith("KEYS: unknown ^ key\r\n$");
+    refuse("KEYS: unknown ^ key\r\n$");
 }
 
 void startUp() {
