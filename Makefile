@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test run dos clean
+.PHONY: all build test run dos bench clean
 
 all: build
 
@@ -21,6 +21,10 @@ run: build
 dos:
 	cmake -S platform/dos -B $(BUILD)/dos
 	cmake --build $(BUILD)/dos -j $(JOBS)
+
+bench: build
+	cmake --build $(BUILD) --target launcher_bench -j $(JOBS)
+	bench/run $(BUILD)
 
 clean:
 	rm -rf $(BUILD)
