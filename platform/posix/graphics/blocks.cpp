@@ -1,0 +1,143 @@
+#include "blocks.h"
+
+#include <string.h>
+
+namespace {
+
+enum { maxParts = 8, cellPixelWidth = graphicsWidth / screenColumns };
+
+struct PartGrid {
+    int columns, rows;
+};
+
+const PartGrid partGrids[4] = {{1, 2}, {2, 2}, {2, 3}, {2, 4}};
+
+// Parts are numbered row by row from the top left; bit n is part n.
+const int32_t halfGlyphs[4] = {0x20, 0x2580, 0x2584, 0x2588};
+const int32_t quadrantGlyphs[16] = {0x20,   0x2598, 0x259D, 0x2580, 0x2596, 0x258C, 0x259E, 0x259B,
+                                    0x2597, 0x259A, 0x2590, 0x259C, 0x2584, 0x2599, 0x259F, 0x2588};
+// Braille numbers its dots down the left column first, the bottom pair last.
+const uint8_t brailleDotOfPart[8] = {0, 3, 1, 4, 2, 5, 6, 7};
+
+struct PartCounts {
+    uint8_t pixels[maxParts][16];  // frame pixels of each colour under each part
+};
+
+struct Choice {
+    int pattern;  // bit n set: part n in the foreground colour
+    int foreground, background;
+    int mismatched;
+};
+
+// The legacy-computing sextants leave out the blank, the full block and
+// the two half blocks, which exist already.
+int32_t sextantGlyph(int pattern) {
+    if (pattern == 0) return 0x20;
+    if (pattern == 63) return 0x2588;
+    if (pattern == 21) return 0x258C;
+    if (pattern == 42) return 0x2590;
+    return 0x1FB00 + pattern - 1 - (pattern > 21) - (pattern > 42);
+}
+
+int32_t brailleGlyph(int pattern) {
+    int dots = 0;
+    for (int part = 0; part < 8; ++part)
+        if (pattern >> part & 1) dots |= 1 << brailleDotOfPart[part];
+    return dots == 0 ? 0x20 : 0x2800 + dots;
+}
+
+int32_t glyphOf(BlockGlyphs glyphs, int pattern) {
+    switch (glyphs) {
+    case halfBlocks: return halfGlyphs[pattern];
+    case quadrantBlocks: return quadrantGlyphs[pattern];
+    case sextantBlocks: return sextantGlyph(pattern);
+    case brailleDots: return brailleGlyph(pattern);
+    }
+    return 0x20;
+}
+
+// Frame row y of the first part row of 'partRow' among 25 x rows part rows.
+int partRowTop(int partRow, int rows) { return graphicsHeight * partRow / (screenRows * rows); }
+
+void countCellRow(const FramePixels& frame, int row, PartGrid grid, PartCounts (&counts)[screenColumns]) {
+    memset(counts, 0, sizeof counts);
+    int partWidth = cellPixelWidth / grid.columns;
+    for (int partRow = 0; partRow < grid.rows; ++partRow) {
+        int top = partRowTop(row * grid.rows + partRow, grid.rows);
+        int bottom = partRowTop(row * grid.rows + partRow + 1, grid.rows);
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < graphicsWidth; ++x) {
+                int part = partRow * grid.columns + x % cellPixelWidth / partWidth;
+                ++counts[x / cellPixelWidth].pixels[part][frame[y][x]];
+            }
+    }
+}
+
+Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
+    int partPixels[maxParts] = {};
+    bool present[16] = {};
+    for (int part = 0; part < parts; ++part)
+        for (int colour = 0; colour < 16; ++colour) {
+            partPixels[part] += counts.pixels[part][colour];
+            present[colour] |= counts.pixels[part][colour] > 0;
+        }
+    Choice best{0, 0, 0, 1 << 30};
+    for (int fg = 0; fg < 16; ++fg) {
+        if (!present[fg]) continue;
+        for (int bg = 0; bg < backgroundColours; ++bg) {
+            if (!present[bg] && bg != 0) continue;
+            Choice tried{0, fg, bg, 0};
+            for (int part = 0; part < parts; ++part) {
+                int inFg = counts.pixels[part][fg], inBg = counts.pixels[part][bg];
+                if (inFg > inBg) tried.pattern |= 1 << part;
+                tried.mismatched += partPixels[part] - (inFg > inBg ? inFg : inBg);
+            }
+            if (tried.mismatched < best.mismatched) best = tried;
+        }
+    }
+    return best;
+}
+
+int partsSet(int pattern) {
+    int count = 0;
+    for (; pattern != 0; pattern >>= 1) count += pattern & 1;
+    return count;
+}
+
+// One look, one record: a solid cell is a blank where its colour can be a
+// background; an area glyph keeps its top-left part in the foreground and
+// braille draws the fewer parts as dots, where swapping the colours can.
+BlockCell finishedCell(Choice choice, BlockGlyphs glyphs, int parts, int backgroundColours) {
+    int full = (1 << parts) - 1;
+    if (choice.pattern == full && choice.foreground < backgroundColours) {
+        choice.pattern = 0;
+        choice.background = choice.foreground;
+    }
+    if (choice.pattern == 0) choice.foreground = choice.background;
+    if (choice.pattern == full && glyphs != brailleDots) choice.background = 0;
+    bool swap = choice.pattern != 0 && choice.foreground < backgroundColours &&
+                (glyphs == brailleDots ? 2 * partsSet(choice.pattern) > parts : (choice.pattern & 1) == 0);
+    if (swap) {
+        choice.pattern ^= full;
+        int colour = choice.foreground;
+        choice.foreground = choice.background;
+        choice.background = colour;
+    }
+    return BlockCell{glyphOf(glyphs, choice.pattern), static_cast<uint8_t>(choice.foreground),
+                     static_cast<uint8_t>(choice.background)};
+}
+
+}  // namespace
+
+void presentBlocks(const FramePixels& frame, BlockGlyphs glyphs, int backgroundColours, BlockScreen& cells) {
+    PartGrid grid = partGrids[glyphs];
+    int parts = grid.columns * grid.rows;
+    backgroundColours = backgroundColours < 16 ? 8 : 16;
+    PartCounts counts[screenColumns];
+    for (int row = 0; row < screenRows; ++row) {
+        countCellRow(frame, row, grid, counts);
+        for (int column = 0; column < screenColumns; ++column)
+            cells[row][column] = finishedCell(bestChoice(counts[column], parts, backgroundColours), glyphs, parts,
+                                              backgroundColours);
+    }
+}

@@ -1,0 +1,27 @@
+// The frame buffer as coloured characters, for terminals that show no
+// pixels: each of the 80 x 25 cells is split into a small grid of parts
+// (2 halves, 4 quadrants, 6 sextants or 8 braille dots), each part of the
+// glyph in the foreground or the background colour. Per cell, the glyph and
+// the two colours are those that leave the fewest frame pixels under the cell
+// shown in a colour other than their own.
+#pragma once
+#include <stdint.h>
+
+#include "../../common/cells.h"
+#include "scaling.h"
+
+// Upper and lower half blocks show everywhere, the Linux console included;
+// the others only where the terminal's font is known to draw them well.
+enum BlockGlyphs { halfBlocks, quadrantBlocks, sextantBlocks, brailleDots };
+
+struct BlockCell {
+    int32_t codePoint;
+    uint8_t foreground, background;  // colour numbers 0-15
+};
+
+typedef BlockCell BlockScreen[screenRows][screenColumns];
+
+// backgroundColours: 16, or 8 where the terminal has no bright backgrounds
+// (the background then stays within colours 0-7). A cell of one colour is a
+// blank in that background where it can be; the foreground is then the same.
+void presentBlocks(const FramePixels& frame, BlockGlyphs glyphs, int backgroundColours, BlockScreen& cells);

@@ -1,0 +1,23 @@
+#include "scaling.h"
+
+static int within(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void setImageScale(ImageScale& scale, int cellWidth, int cellHeight) {
+    scale.cellWidth = within(cellWidth, 1, maxCellWidth);
+    scale.cellHeight = within(cellHeight, 1, maxCellHeight);
+    scale.width = screenColumns * scale.cellWidth;
+    scale.height = screenRows * scale.cellHeight;
+    for (int x = 0; x < scale.width; ++x)
+        scale.sourceX[x] = static_cast<uint16_t>((2 * x + 1) * graphicsWidth / (2 * scale.width));
+    for (int y = 0; y < scale.height; ++y)
+        scale.sourceY[y] = static_cast<uint16_t>((2 * y + 1) * graphicsHeight / (2 * scale.height));
+}
+
+bool frameRowMarked(const uint32_t* rowsChanged, int y) { return (rowsChanged[y >> 5] >> (y & 31) & 1) != 0; }
+
+bool cellRowChanged(const ImageScale& scale, const uint32_t* rowsChanged, int row) {
+    int top = row * scale.cellHeight;
+    for (int y = top; y < top + scale.cellHeight; ++y)
+        if (frameRowMarked(rowsChanged, scale.sourceY[y])) return true;
+    return false;
+}

@@ -1,0 +1,28 @@
+// The 640 x 480 picture stretched over the 80 x 25 cells of the screen, in
+// image pixels of the terminal's cell size: each image pixel shows the frame
+// pixel under its centre, so image pixel (x, y) is frame pixel
+// ((2x + 1) * 640 / (2 * width), (2y + 1) * 480 / (2 * height)).
+#pragma once
+#include <stdint.h>
+
+#include "../../common/cells.h"
+#include "../../common/line.h"
+
+enum { maxCellWidth = 64, maxCellHeight = 128 };
+
+// A colour number 0-15 a pixel, as frameBuffer holds them.
+typedef uint8_t FramePixels[graphicsHeight][graphicsWidth];
+
+struct ImageScale {
+    int cellWidth, cellHeight;  // image pixels a cell
+    int width, height;          // 80 cells wide, 25 cells high
+    uint16_t sourceX[screenColumns * maxCellWidth];
+    uint16_t sourceY[screenRows * maxCellHeight];
+};
+
+// A cell size outside 1 to the maximum is taken as the nearest limit.
+void setImageScale(ImageScale& scale, int cellWidth, int cellHeight);
+
+bool frameRowMarked(const uint32_t* rowsChanged, int y);
+// Whether a frame row that cell row 'row' (0-based) shows is marked changed.
+bool cellRowChanged(const ImageScale& scale, const uint32_t* rowsChanged, int row);
