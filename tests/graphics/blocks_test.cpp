@@ -1,0 +1,93 @@
+// The character presenter on small hand-made pixel blocks: per cell the
+// glyph and the two colours that leave the fewest pixels mismatched.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <utility>
+
+#include "platform/posix/graphics/blocks.h"
+
+namespace {
+
+// Rows of a cell's 8 frame pixels, each repeated 'count' times; hex digits
+// are colours, '.' is black.
+struct ArtRows {
+    int count;
+    const char* pixels;
+};
+
+struct Case {
+    const char* what;
+    BlockGlyphs glyphs;
+    int backgroundColours;
+    int row, column;  // 1-based cell
+    std::vector<ArtRows> art;
+    int32_t codePoint;
+    int foreground, background;
+};
+
+const char* glyphsName(BlockGlyphs glyphs) {
+    const char* names[] = {"half blocks", "quadrants", "sextants", "braille"};
+    return names[glyphs];
+}
+
+TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
+    // Cell row 1 is frame rows 0-18: halves 0-8 and 9-18, sextant thirds
+    // 0-5, 6-11 and 12-18, braille quarters 0-3, 4-8, 9-13 and 14-18.
+    const Case cases[] = {
+        {"upper and lower half", halfBlocks, 16, 1, 1, {{9, "99999999"}, {10, "44444444"}}, 0x2580, 9, 4},
+        {"dark over bright", halfBlocks, 16, 1, 1, {{9, "........"}, {10, "cccccccc"}}, 0x2580, 0, 12},
+        {"bright cannot be a background", halfBlocks, 8, 1, 1, {{9, "........"}, {10, "cccccccc"}}, 0x2584, 12, 0},
+        {"the majority of each half", halfBlocks, 16, 1, 1,
+         {{5, "99999999"}, {4, "cccccccc"}, {10, "cccccccc"}}, 0x2580, 9, 12},
+        {"solid bright, 16 backgrounds", halfBlocks, 16, 1, 1, {{19, "eeeeeeee"}}, 0x20, 14, 14},
+        {"solid bright, 8 backgrounds", halfBlocks, 8, 1, 1, {{19, "eeeeeeee"}}, 0x2588, 14, 0},
+        {"a thin line is outvoted", halfBlocks, 16, 1, 1, {{9, "........"}, {1, "aaaaaaaa"}, {9, "........"}}, 0x20,
+         0, 0},
+        {"a cell of the fifth row, last column", halfBlocks, 16, 5, 80, {{10, "aaaaaaaa"}, {10, "dddddddd"}}, 0x2580,
+         10, 13},
+        {"upper left quadrant", quadrantBlocks, 16, 1, 1, {{9, "cccc1111"}, {10, "11111111"}}, 0x2598, 12, 1},
+        {"diagonal quadrants", quadrantBlocks, 16, 1, 1, {{9, "33335555"}, {10, "55553333"}}, 0x259A, 3, 5},
+        {"the two colours of three that mismatch least", quadrantBlocks, 16, 1, 1,
+         {{9, "cccccccc"}, {7, "1111eeee"}, {3, "11111111"}}, 0x2580, 12, 1},
+        {"middle third", sextantBlocks, 16, 1, 1, {{6, "........"}, {6, "22222222"}, {7, "........"}}, 0x1FB30, 0, 2},
+        {"left column is the half block", sextantBlocks, 16, 1, 1, {{19, "bbbb...."}}, 0x258C, 11, 0},
+        {"upper two right sextants in white", sextantBlocks, 8, 1, 1, {{12, "....ffff"}, {7, "........"}}, 0x1FB09,
+         15, 0},
+        {"one braille dot", brailleDots, 16, 1, 1, {{4, "ffff...."}, {15, "........"}}, 0x2801, 15, 0},
+        {"the fewer parts become the dots", brailleDots, 16, 1, 1, {{14, "66666666"}, {5, "6666...."}}, 0x2880, 0, 6},
+        {"bright dots stay dots", brailleDots, 8, 1, 1, {{14, "eeeeeeee"}, {5, "eeee...."}}, 0x287F, 14, 0},
+    };
+    static FramePixels frame;
+    static BlockScreen cells;
+    for (const Case& c : cases) {
+        std::ostringstream where;
+        where << c.what << " (" << glyphsName(c.glyphs) << ", " << c.backgroundColours << " backgrounds)";
+        std::memset(frame, 0, sizeof frame);
+        int y = (c.row - 1) * 480 / 25;
+        for (const ArtRows& rows : c.art)
+            for (int i = 0; i < rows.count; ++i, ++y)
+                for (int x = 0; x < 8; ++x) {
+                    char pixel = rows.pixels[x];
+                    frame[y][(c.column - 1) * 8 + x] =
+                        static_cast<uint8_t>(pixel == '.' ? 0 : pixel <= '9' ? pixel - '0' : pixel - 'a' + 10);
+                }
+        ASSERT_EQ(y, c.row * 480 / 25) << where.str() << ": the art fills the cell's frame rows";
+        presentBlocks(frame, c.glyphs, c.backgroundColours, cells);
+        const BlockCell& cell = cells[c.row - 1][c.column - 1];
+        EXPECT_EQ((std::vector<int>{cell.codePoint, cell.foreground, cell.background}),
+                  (std::vector<int>{c.codePoint, c.foreground, c.background}))
+            << where.str() << ": U+" << std::hex << cell.codePoint;
+        int others = 0;
+        for (int row = 0; row < 25; ++row)
+            for (int column = 0; column < 80; ++column) {
+                const BlockCell& other = cells[row][column];
+                bool blank = other.codePoint == 0x20 && other.foreground == 0 && other.background == 0;
+                others += !blank && !(row == c.row - 1 && column == c.column - 1);
+            }
+        EXPECT_EQ(others, 0) << where.str() << ": cells elsewhere not black";
+    }
+}
+
+}  // namespace
