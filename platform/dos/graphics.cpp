@@ -1,8 +1,8 @@
 // VGA mode 12h, 640 x 480 in 16 colours: four planes at A000:0000, one bit
-// a pixel, 80 bytes a row. A line is the common walk, each pixel written
+// a pixel, 80 bytes a row. A line is the common walk, its pixels written
 // through the graphics controller: set/reset supplies the colour to all
-// four planes and the bit mask picks the pixel, while the read before the
-// write loads the latches that keep the byte's other seven pixels.
+// four planes and the bit mask picks the pixels of a byte, while the read
+// before the write loads the latches that keep the byte's other pixels.
 #include "../platform.h"
 #include "../common/cells.h"
 #include "../common/line.h"
@@ -30,9 +30,9 @@ void switchDisplayMode(int mode) {
     if (wanted == biosTextMode) cursorShown(cursorVisible());
 }
 
-static void plot(int32_t x, int32_t y) {
-    uint16_t offset = static_cast<uint16_t>(y * bytesPerRow + (x >> 3));
-    setController(bitMask, static_cast<uint8_t>(0x80 >> (x & 7)));
+// Writes the pixels of one byte, those under the mask, in the set/reset colour.
+static void writeByte(uint16_t offset, uint8_t mask) {
+    setController(bitMask, mask);
     asm volatile("orb %%al, %%gs:(%0)" : : "r"(static_cast<uint32_t>(offset)), "a"(0xFF) : "memory");
 }
 
@@ -46,7 +46,20 @@ void drawLine(int x1, int y1, int x2, int y2) {
     setController(enableSetReset, 0x0F);
     setController(dataRotate, 0);
     setController(graphicsModeRegister, 0);
-    for (; walk.left > 0; stepLine(walk)) plot(walk.x, walk.y);
+    // Neighbours in one byte of one row go out together: on a real VGA each
+    // port write and each read-modify-write of the frame buffer is a bus cycle.
+    uint16_t pending = static_cast<uint16_t>(walk.y * bytesPerRow + (walk.x >> 3));
+    uint8_t mask = 0;
+    for (; walk.left > 0; stepLine(walk)) {
+        uint16_t offset = static_cast<uint16_t>(walk.y * bytesPerRow + (walk.x >> 3));
+        if (offset != pending) {
+            writeByte(pending, mask);
+            pending = offset;
+            mask = 0;
+        }
+        mask |= static_cast<uint8_t>(0x80 >> (walk.x & 7));
+    }
+    writeByte(pending, mask);
     // What the BIOS and other programs expect to find.
     setController(enableSetReset, 0);
     setController(bitMask, 0xFF);
