@@ -5,6 +5,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <term.h>
+#include <unistd.h>
 
 static const char* stringCapability(const char* name) {
     char* value = tigetstr(name);
@@ -27,6 +28,15 @@ static ColourDepth colourDepth(TerminalCapabilities& caps) {
     if (colours >= 256) return palette256;
     if (colours >= 16) return sixteenColours;
     return eightColours;
+}
+
+// The Linux console reports the mouse only while gpm runs and tells it of
+// the mouse; gpm's control socket says whether it does.
+static bool mouseReported() {
+    if (stringCapability("kmous") == nullptr) return false;
+    const char* name = getenv("TERM");
+    bool linuxConsole = name != nullptr && strncmp(name, "linux", 5) == 0;
+    return !linuxConsole || access("/dev/gpmctl", F_OK) == 0;
 }
 
 static void readSize(TerminalCapabilities& caps, int fd) {
@@ -66,7 +76,7 @@ bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     caps.keypadOff = stringCapability("rmkx");
     caps.audibleBell = stringCapability("bel");
     caps.depth = colourDepth(caps);
-    caps.mouseReports = stringCapability("kmous") != nullptr;
+    caps.mouseReports = mouseReported();
     caps.autoMargins = flagCapability("am");
     caps.lateWrap = flagCapability("xenl");
     readSize(caps, fd);

@@ -24,7 +24,7 @@ struct TerminalCapabilities {
     const char* audibleBell;    // bel
     ColourDepth depth;
     bool directThroughTerminfo;  // setaf takes 0xRRGGBB itself
-    bool mouseReports;           // xterm mouse reporting (kmous)
+    bool mouseReports;           // xterm mouse reports (kmous; on the Linux console through gpm)
     bool autoMargins;            // am
     bool lateWrap;               // xenl: a write into the last column does not wrap yet
     int height, width;           // the terminal's size now, in cells

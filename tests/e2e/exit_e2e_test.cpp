@@ -101,6 +101,8 @@ TEST(ExitOnATerminal, NoFoldersFileGivesTheErrorScreenThenTheExitScreen) {
     startLauncher(launcher, fixture.folder);
     ASSERT_TRUE(waitForGlyphs(launcher, 1, 1, "Something horribly wrong happened, something that I did NOT expect."));
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, "Please send an e-mail to "));
+    EXPECT_NE(launcher.written.find("Initialize Setting File\r\n"), std::string::npos);
+    EXPECT_EQ(launcher.written.find("Initialize Screen"), std::string::npos);
     pumpFor(launcher, 300);
     EXPECT_FALSE(launcher.ended) << "the error screen waits for a key";
     typeKeys(launcher, "x");
@@ -142,4 +144,26 @@ TEST(ExitOnATerminal, WithoutATerminalItSaysSoAndDrawsNothing) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     close(output[0]);
     close(errors[0]);
+}
+
+// A terminal type terminfo does not know, or one without cursor addressing.
+TEST(ExitOnATerminal, UnusableTerminalTypeIsAOneLineMessage) {
+    const char* const terms[] = {"no-such-terminal", "dumb"};
+    for (const char* term : terms) {
+        Fixture fixture = standardFixture();
+        LaunchSettings settings;
+        settings.term = term;
+        Launcher launcher;
+        startLauncher(launcher, fixture.folder, settings);
+        ASSERT_TRUE(waitForExit(launcher)) << term;
+        pumpFor(launcher, 50);
+        EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << term;
+        EXPECT_EQ(launcher.written.find("orvikpos: "), 0u) << term << ": " << launcher.written;
+        EXPECT_EQ(launcher.written.find('\n'), launcher.written.size() - 1) << term << ": " << launcher.written;
+        struct termios now;
+        ASSERT_EQ(tcgetattr(launcher.slave, &now), 0);
+        EXPECT_EQ(now.c_lflag, launcher.modesBefore.c_lflag) << term;
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
 }

@@ -21,7 +21,11 @@ TEST(MainScreenOnATerminal, MatchesItsLayoutOnEachKindOfTerminal) {
         Launcher launcher;
         EXPECT_TRUE(startAtMainScreen(launcher, fixture, kind)) << describe(kind);
         pumpFor(launcher, 200);
-        EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "") << describe(kind);
+        ExpectedScreen expected = expectedMainScreen(fixture, 1);
+        // The Linux console has a mouse only through gpm.
+        if (launcher.written.find("Mouse not found") != std::string::npos)
+            expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
+        EXPECT_EQ(screenDifferences(launcher.emulator, expected), "") << describe(kind);
         EXPECT_FALSE(launcher.emulator.cursorVisible) << describe(kind);
         if (!kind.colorterm.empty()) {
             for (int r = 1; r <= 25; ++r)
@@ -113,6 +117,41 @@ TEST(MainScreenOnATerminal, PointerFollowsTheMouseWithinItsLimits) {
                                                                   << " column " << move.column;
         expectPointerAt(launcher, plain, move.shownRow, move.shownColumn);
     }
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(MainScreenOnATerminal, StartUpMessagesComeAsPlainLinesBeforeTheScreen) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    size_t messages = launcher.written.find(
+        "Initialize Setting File\r\nInitialize Screen\r\nGetting Mouse Data\r\nOpen the Shortcut file\r\n");
+    EXPECT_NE(messages, std::string::npos);
+    EXPECT_LT(messages, launcher.written.find("\x1b[H\x1b[2J"));  // the first clear
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+// A terminal without mouse reports: "Mouse not found", no pointer, and the
+// keyboard alone drives the launcher.
+TEST(MainScreenOnATerminal, WithoutAMouseTheKeyboardAloneWorks) {
+    Fixture fixture = standardFixture();
+    LaunchSettings ansi;
+    ansi.term = "ansi";
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture, ansi));
+    EXPECT_NE(launcher.written.find("Getting Mouse Data\r\nMouse not found\r\nOpen the Shortcut file\r\n"),
+              std::string::npos);
+    EXPECT_EQ(launcher.emulator.mouseMode, VTERM_PROP_MOUSE_NONE);
+    typeKeys(launcher, "#");
+    EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Gamma"));
+    pumpFor(launcher, 200);
+    ExpectedScreen expected = expectedMainScreen(fixture, 3);
+    expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
+    // A terminal that wraps at once cannot be written in its last cell without scrolling.
+    expected.cells[25 - 1][80 - 1].compared = false;
+    EXPECT_EQ(screenDifferences(launcher.emulator, expected), "");
     stopLauncher(launcher);
     removeFixture(fixture);
 }
