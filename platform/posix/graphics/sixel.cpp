@@ -18,7 +18,8 @@ struct Band {
 
 uint32_t percentOf(uint32_t rgb, int shift) { return ((rgb >> shift & 0xFF) * 100 + 127) / 255; }
 
-// The register is defined where the image first uses it.
+// Terminals may give each image registers of its own, so every image
+// defines the ones it uses, each where it is first used.
 void selectColour(Text& out, int colour, bool (&defined)[16]) {
     appendByte(out, '#');
     appendDecimal(out, static_cast<uint32_t>(colour));

@@ -1,0 +1,213 @@
+// What graphics mode costs on a terminal: lines per second into the frame
+// buffer, and per presenter the frames per second its encoder can make and
+// the bytes each frame sends, on the screensaver's own sequence of lines.
+// Prints Markdown tables.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/common/codepage.h"
+#include "platform/common/framebuffer.h"
+#include "platform/platform.h"
+#include "platform/posix/graphics/blocks.h"
+#include "platform/posix/graphics/kitty.h"
+#include "platform/posix/graphics/sixel.h"
+#include "screens/screens.h"
+#include "virtual/virtualplatform.h"
+
+namespace {
+
+enum { cellWidth = 10, cellHeight = 20, framesPerSecond = 30 };
+
+double secondsNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + now.tv_nsec / 1e9;
+}
+
+void drawNextLine() {
+    int x = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
+    int y = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
+    int c = static_cast<int>((nextScreensaverRandom() * 15u) >> 24) + 1;
+    setColour(c);
+    drawLine(350, 350, x, y);
+}
+
+void startDrawing() {
+    setScreenMode(textMode);
+    setScreenMode(graphicsMode);
+    startScreensaverSequence();
+}
+
+double linesPerSecond() {
+    startDrawing();
+    int lines = 0;
+    double start = secondsNow(), now = start;
+    for (; now - start < 1.0; now = secondsNow())
+        for (int i = 0; i < 1000; ++i, ++lines) drawNextLine();
+    return lines / (now - start);
+}
+
+enum Presenter { sixelWhole, sixelChanged, kittyWhole, halfCells, quadrantCells, sextantCells, brailleCells };
+const char* const presenterNames[] = {"sixel, whole frame", "sixel, changed rows", "kitty, whole frame",
+                                      "half blocks", "quadrants", "sextants", "braille"};
+const BlockGlyphs glyphsOf[] = {halfBlocks, halfBlocks, halfBlocks, halfBlocks, quadrantBlocks, sextantBlocks,
+                                brailleDots};
+
+// Block cells as a plain diff writer would send them: a cursor move where a
+// run of changed cells breaks, a 16-colour SGR where the colours change,
+// and the glyph in UTF-8.
+size_t blockBytes(const BlockScreen& now, const BlockScreen& before) {
+    size_t bytes = 0;
+    int nextRow = -1, nextColumn = -1, fg = -1, bg = -1;
+    char utf8[4];
+    for (int row = 0; row < screenRows; ++row)
+        for (int column = 0; column < screenColumns; ++column) {
+            const BlockCell& cell = now[row][column];
+            const BlockCell& old = before[row][column];
+            if (cell.codePoint == old.codePoint && cell.foreground == old.foreground &&
+                cell.background == old.background)
+                continue;
+            if (row != nextRow || column != nextColumn) bytes += 8;
+            if (cell.foreground != fg || cell.background != bg) bytes += 10;
+            bytes += encodeUtf8(cell.codePoint, utf8);
+            fg = cell.foreground;
+            bg = cell.background;
+            nextRow = row;
+            nextColumn = column + 1;
+        }
+    return bytes;
+}
+
+struct Presenters {
+    ImageScale scale;
+    BlockScreen shown[7];  // what the terminal shows, per block presenter
+    Text out;
+};
+
+// One frame of a presenter: its bytes; 'rows' are the frame rows changed since its last frame.
+size_t presentOnce(Presenters& p, Presenter presenter, const uint32_t* rows) {
+    clearText(p.out);
+    switch (presenter) {
+    case sixelWhole: encodeSixelFrame(frameBuffer, p.scale, p.out); return p.out.length;
+    case sixelChanged: encodeSixelChanges(frameBuffer, p.scale, rows, p.out); return p.out.length;
+    case kittyWhole: encodeKittyFrame(frameBuffer, p.scale, 1, p.out); return p.out.length;
+    default: {
+        static BlockScreen cells;
+        presentBlocks(frameBuffer, glyphsOf[presenter], 16, cells);
+        size_t bytes = blockBytes(cells, p.shown[presenter]);
+        std::memcpy(p.shown[presenter], cells, sizeof cells);
+        return bytes;
+    }
+    }
+}
+
+struct Measure {
+    double seconds;  // per frame
+    size_t bytes;
+};
+
+// Encoding alone, repeated for a fifth of a second; the bytes of the first.
+Measure timedPresent(Presenters& p, Presenter presenter, const uint32_t* rows) {
+    BlockScreen saved;
+    if (presenter >= halfCells) std::memcpy(saved, p.shown[presenter], sizeof saved);
+    size_t bytes = 0;
+    int runs = 0;
+    double start = secondsNow(), now = start;
+    for (; runs < 3 || now - start < 0.2; now = secondsNow(), ++runs) {
+        if (presenter >= halfCells) std::memcpy(p.shown[presenter], saved, sizeof saved);
+        size_t sent = presentOnce(p, presenter, rows);
+        if (runs == 0) bytes = sent;
+    }
+    return Measure{(now - start) / runs, bytes};
+}
+
+void printRow(const char* name, const std::vector<Measure>& measures) {
+    std::printf("| %s |", name);
+    for (const Measure& m : measures)
+        std::printf(" %.0f fps, %zu bytes |", 1.0 / m.seconds, m.bytes);
+    std::printf("\n");
+}
+
+void blank(Presenters& p) {
+    for (auto& screen : p.shown)
+        for (auto& row : screen)
+            for (BlockCell& cell : row) cell = BlockCell{0x20, 0, 0};
+}
+
+// The frame after 1, 100, 1000 and 10000 lines; changed rows since the one before.
+void framesAfterLines(Presenters& p) {
+    const int checkpoints[] = {1, 100, 1000, 10000};
+    std::vector<std::vector<Measure>> table(7);
+    startDrawing();
+    blank(p);
+    int drawn = 0;
+    for (int lines : checkpoints) {
+        for (; drawn < lines; ++drawn) drawNextLine();
+        uint32_t rows[sizeof frameRowsChanged / sizeof frameRowsChanged[0]];
+        std::memcpy(rows, frameRowsChanged, sizeof rows);
+        std::memset(frameRowsChanged, 0, sizeof frameRowsChanged);
+        for (int presenter = 0; presenter < 7; ++presenter) {
+            table[presenter].push_back(timedPresent(p, Presenter(presenter), rows));
+            presentOnce(p, Presenter(presenter), rows);
+        }
+    }
+    std::printf("Frames of %d x %d cells of %d x %d pixels (an image of %d x %d). fps is what the encoder\n",
+                screenColumns, screenRows, cellWidth, cellHeight, p.scale.width, p.scale.height);
+    std::printf("alone can make; bytes are one frame's output. Changed rows and the block cells are sent\n");
+    std::printf("against the frame before (the one after the previous column's lines; blank at first);\n");
+    std::printf("block bytes are estimated as a plain diff writer sends them (cursor moves, 16-colour\n");
+    std::printf("SGR, UTF-8 glyphs).\n\n");
+    std::printf("| presenter | after 1 line | after 100 lines | after 1000 lines | after 10000 lines |\n");
+    std::printf("|---|---|---|---|---|\n");
+    for (int presenter = 0; presenter < 7; ++presenter) printRow(presenterNames[presenter], table[presenter]);
+}
+
+// Lines at full speed, a frame every 1/30 s of them: what each presenter
+// sends per frame once the fan has filled, and its first frame.
+void pacedFrames(Presenters& p, double linesASecond) {
+    int linesPerFrame = static_cast<int>(linesASecond / framesPerSecond);
+    std::printf("\nPaced as in the terminal: %d lines (1/%d s at the rate above) between frames, each\n",
+                linesPerFrame, framesPerSecond);
+    std::printf("presenter sending what changed since its previous frame; mean of frames 31-90.\n\n");
+    std::printf("| presenter | first frame, bytes | later frames, bytes | encoding ms a frame |\n");
+    std::printf("|---|---|---|---|\n");
+    for (int presenter : {sixelChanged, kittyWhole, halfCells, quadrantCells, sextantCells, brailleCells}) {
+        startDrawing();
+        blank(p);
+        size_t first = 0, later = 0;
+        double seconds = 0;
+        for (int frame = 1; frame <= 90; ++frame) {
+            for (int i = 0; i < linesPerFrame; ++i) drawNextLine();
+            double start = secondsNow();
+            size_t bytes = presentOnce(p, Presenter(presenter), frameRowsChanged);
+            double spent = secondsNow() - start;
+            std::memset(frameRowsChanged, 0, sizeof frameRowsChanged);
+            if (frame == 1) first = bytes;
+            if (frame > 30) {
+                later += bytes;
+                seconds += spent;
+            }
+        }
+        std::printf("| %s | %zu | %zu | %.2f |\n", presenterNames[presenter], first, later / 60, seconds / 60 * 1000);
+    }
+}
+
+}  // namespace
+
+int main() {
+    virtualStart();
+    auto presenters = std::make_unique<Presenters>();
+    setImageScale(presenters->scale, cellWidth, cellHeight);
+    double rate = linesPerSecond();
+    std::printf("Lines into the 640 x 480 frame buffer (drawLine, the screensaver's sequence from\n");
+    std::printf("(350, 350)): %.0f lines a second.\n\n", rate);
+    framesAfterLines(*presenters);
+    pacedFrames(*presenters, rate);
+    return 0;
+}
