@@ -61,7 +61,8 @@ TEST_F(SixelFrames, TheWholeFrameDecodesToTheFrameScaledToTheCells) {
     struct Case {
         int lines, cellWidth, cellHeight;
     };
-    const Case cases[] = {{1, 8, 16}, {3, 8, 19}, {1000, 10, 20}, {1000, 7, 13}, {20000, 9, 18}, {20000, 6, 11}};
+    const Case cases[] = {{1, 8, 16},   {3, 8, 19},    {1000, 10, 20}, {1000, 7, 13},
+                          {20000, 9, 18}, {20000, 6, 11}, {1000, 1, 1}};
     for (const Case& c : cases) {
         std::ostringstream where;
         where << c.lines << " lines, cells " << c.cellWidth << " x " << c.cellHeight;
@@ -76,6 +77,16 @@ TEST_F(SixelFrames, TheWholeFrameDecodesToTheFrameScaledToTheCells) {
             << where.str();
         expectVgaRegisters(images[0], where.str());
     }
+}
+
+TEST_F(SixelFrames, AReportedCellSizeOutOfRangeIsTakenAtTheNearestLimit) {
+    const Picture& frame = frameAfter(1000);
+    auto scale = scaleFor(-3, 500);
+    Text stream;
+    encodeSixelFrame(asFrame(frame), *scale, stream);
+    std::vector<SixelImage> images = decoded(stream, "cells -3 x 500");
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(firstDifference(images[0].picture, scaledPicture(asFrame(frame), 1, maxCellHeight)), "");
 }
 
 // Cell row r is sent when an image row in it shows a marked frame row.
