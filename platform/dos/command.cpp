@@ -3,6 +3,7 @@
 // back at start-up, so the interpreter has room.
 #include "../platform.h"
 #include "../common/cells.h"
+#include "cursor.h"
 #include "interrupt.h"
 #include "segments.h"
 
@@ -66,11 +67,6 @@ static void execute(Text path, const uint8_t* tail) {
     r.dx = nearAddress(path.bytes);
     r.bx = nearAddress(&block);
     if (carrySet(callInterrupt(0x21, r))) runtimeError();
-}
-
-static void adoptBiosCursor() {
-    Registers r = callInterrupt(0x10, registersFor(0x0300));
-    adoptCursor(highByte(r.dx) + 1, lowByte(r.dx) + 1);
 }
 
 void runCommand(const Text& line) {

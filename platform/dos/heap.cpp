@@ -54,16 +54,6 @@ void releaseBlock(void* pointer) {
     mergeFollowing(block);
 }
 
-size_t freeHeapBytes() {
-    uint32_t largest = 0;
-    for (uint32_t block = heapStart; block < heapEnd; block += sizeOf(block)) {
-        if (!isFree(block)) continue;
-        mergeFollowing(block);
-        if (sizeOf(block) > largest) largest = sizeOf(block);
-    }
-    return largest > headerSize ? largest - headerSize : 0;
-}
-
 // Only the nothrow forms may come back empty; the others are never used by
 // the system, and for them running out is a run-time error like any other.
 

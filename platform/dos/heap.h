@@ -6,4 +6,3 @@
 void startHeap(uint32_t from, uint32_t to);
 void* allocateBlock(size_t size);  // null when no free block is large enough
 void releaseBlock(void* block);    // null is ignored
-size_t freeHeapBytes();            // the largest block that could be allocated now

@@ -1,13 +1,13 @@
 // From the entry to the system: check that the segment holds the image,
 // the heap and the stack, clear the BSS, give DOS back every paragraph
 // behind our segment (a command needs that memory), set up the heap, run
-// the static constructors, start the system.
+// the static constructors, start the program.
 #include <stddef.h>
 #include <stdint.h>
-#include "../../shell/shell.h"
 #include "dosexit.h"
 #include "heap.h"
 #include "interrupt.h"
+#include "start.h"
 
 extern "C" char __bss_start[], __bss_end[];
 typedef void (*StaticConstructor)();
@@ -32,7 +32,7 @@ extern "C" [[noreturn]] void dosStart(uint32_t stackTop) {
     startHeap(bssEnd, stackTop - stackReserve);
     for (StaticConstructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
         (*constructor)();
-    startUp();
+    startProgram();
 }
 
 // Destructors of static objects are never run: the program's memory goes

@@ -9,6 +9,7 @@
 // leave the driver's visibility level as it was.
 #include "../common/cells.h"
 #include "../mouse.h"
+#include "cursor.h"
 #include "interrupt.h"
 #include "segments.h"
 
@@ -70,6 +71,11 @@ void cursorMoved(int row, int column) {
     Registers r = registersFor(0x0200);
     r.dx = bytePair(static_cast<uint8_t>(row - 1), static_cast<uint8_t>((column > screenColumns ? screenColumns : column) - 1));
     callInterrupt(0x10, r);
+}
+
+void adoptBiosCursor() {
+    Registers r = callInterrupt(0x10, registersFor(0x0300));
+    adoptCursor(highByte(r.dx) + 1, lowByte(r.dx) + 1);
 }
 
 enum : uint16_t { cursorLines = 0x0607, cursorOff = 0x2000 };

@@ -38,6 +38,27 @@ TEST(DosLauncher, StartsToTheMainScreenAsTheUserSeesIt) {
     EXPECT_EQ(shot.cursorColumn, 1);
 }
 
+// The snapshot comes as start-up sets the mouse limits, after the reset and
+// after the "Mouse not found" that a reset without a driver would bring.
+TEST(DosLauncher, StartUpWritesItsMessagesFromTheCursorDosLeftAndFindsTheMouse) {
+    std::string drive = launcherDrive(scenarioName());
+    DosBoxRun run = runDosBox(drive, {"SNAPAT M 1 STARTUP.DMP", "SNAP BEFORE.DMP", "KEYS q", "ORVIKPOS"});
+    expectFinished(run);
+    ScreenShot before = readSnapshot(onDrive(drive, "POS\\BEFORE.DMP"));
+    ScreenShot startUp = readSnapshot(onDrive(drive, "POS\\STARTUP.DMP"));
+    ASSERT_EQ(before.cursorColumn, 1);
+    ASSERT_LE(before.cursorRow, 20) << "room for the messages below the prompt";
+    int row = before.cursorRow;
+    ScreenShot expected = before;
+    paint(expected, row, 1, "Initialize Setting File", 7, 0);
+    paint(expected, row + 1, 1, "Initialize Screen", 7, 0);
+    paint(expected, row + 2, 1, "Getting Mouse Data", 15, 1);
+    Cell& pointer = expected.cells[12][40];  // shown again after the reset, in the middle
+    pointer.colour = underPointer(pointer.colour);
+    expectRows(startUp, expected, 1, 25);
+    EXPECT_EQ(startUp.cursorRow, row + 3) << "no \"Mouse not found\": reset answered as a driver";
+}
+
 TEST(DosLauncher, ADigitKeyRunsItsCommandOverTheMainScreen) {
     std::string drive = launcherDrive(scenarioName());
     DosBoxRun run = runDosBox(drive, {"KEYS 1q", "ORVIKPOS"});

@@ -1,6 +1,8 @@
 #include "helper.h"
 #include "../../../platform/dos/dosexit.h"
 #include "../../../platform/dos/segments.h"
+#include "../../../platform/dos/start.h"
+#include "../../../shell/shell.h"
 
 static char tail[128];
 
@@ -43,3 +45,6 @@ void failWith(const char* dollarEnded) {
 }
 
 void runtimeError() { failWith("run-time error\r\n$"); }
+
+// Each helper's work is its startUp.
+void startProgram() { startUp(); }

@@ -5,7 +5,9 @@
 // writes the file and then goes through to the BIOS. Later checks are left
 // alone. A program that checks for a key after every line it draws has
 // then drawn exactly n lines. With t or g the earlier checks go through
-// too, so the keys waiting are read as they come.
+// too, so the keys waiting are read as they come. With M it stays on the
+// mouse interrupt instead and takes a text snapshot at the n-th call that
+// sets the horizontal limits (function 7), before the driver sees it.
 //   T: the layout of SNAP (cells, cursor, cursor shape, mode, buffer words)
 //   G: the four planes of the frame buffer, plane 0 first, 38400 bytes each
     .code16
@@ -13,6 +15,15 @@
     .globl _start
 _start:
     jmp install
+
+mouseHandler:
+    cmpw $7, %ax
+    jne chain
+    cmpw $0, %cs:remaining
+    je chain
+    decw %cs:remaining
+    jz snapshot
+    jmp chain
 
 handler:
     cmpb $0x01, %ah
@@ -138,6 +149,10 @@ holdKeys:
 fileName:
     .fill 80, 1, 0
 residentEnd:
+typedKind:
+    .byte 0
+vectorNumber:
+    .byte 0
 
 install:
     movw $0x81, %si
@@ -148,6 +163,7 @@ install:
     movb $0, holdKeys
 1:  andb $0xdf, %al
     movb %al, kind
+    movb %al, typedKind
     incw %si
     call skipBlanks
     xorw %bx, %bx
@@ -175,20 +191,31 @@ name:
     incw %di
     loop name
 nameDone:
+    movw $0x16, %bx
+    movw $handler, %dx
     cmpb $'T', kind
     je 1f
     cmpb $'G', kind
+    je 1f
+    movw $0x33, %bx
+    movw $mouseHandler, %dx
+    movb $'T', kind             // the mouse snapshot is a text one
+    cmpb $'M' & 0xdf, %cs:typedKind
     jne usage
 1:  cmpw $0, remaining
     je usage
     cmpb $0, fileName
     je usage
-    movw $0x3516, %ax
+    movb %bl, vectorNumber
+    pushw %dx
+    movb $0x35, %ah
+    movb vectorNumber, %al
     int $0x21
     movw %bx, oldVector
     movw %es, oldVector+2
-    movw $0x2516, %ax
-    movw $handler, %dx
+    popw %dx
+    movb $0x25, %ah
+    movb vectorNumber, %al
     int $0x21
     movw $(residentEnd - _start + 0x100 + 15) / 16, %dx  // the PSP and the resident part
     movw $0x3100, %ax
@@ -208,6 +235,6 @@ skipBlanks:
 1:  ret
 
 usageText:
-    .ascii "SNAPAT: usage SNAPAT T|G|t|g checks file\r\n$"
+    .ascii "SNAPAT: usage SNAPAT T|G|t|g|M count file\r\n$"
 
     .section .note.GNU-stack, "", @progbits
