@@ -75,6 +75,7 @@ bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     caps.keypadOn = stringCapability("smkx");
     caps.keypadOff = stringCapability("rmkx");
     caps.audibleBell = stringCapability("bel");
+    caps.eraseCells = flagCapability("bce") ? stringCapability("ech") : nullptr;
     caps.depth = colourDepth(caps);
     caps.mouseReports = mouseReported();
     caps.autoMargins = flagCapability("am");

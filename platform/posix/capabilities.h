@@ -22,6 +22,7 @@ struct TerminalCapabilities {
     const char* keypadOn;       // smkx
     const char* keypadOff;      // rmkx
     const char* audibleBell;    // bel
+    const char* eraseCells;     // ech, used only where erasing takes the current background (bce)
     ColourDepth depth;
     bool directThroughTerminfo;  // setaf takes 0xRRGGBB itself
     bool mouseReports;           // xterm mouse reports (kmous; on the Linux console through gpm)

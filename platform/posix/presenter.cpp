@@ -90,6 +90,34 @@ static void writeCell(const Cell& cell, int r, int c, ShownScreen& shown, const 
     }
 }
 
+// A run of blanks of one colour from column c on: erased in one sequence
+// where that is shorter than writing the blanks. The cursor stays put.
+static int blankRun(const Cell (&wanted)[screenRows][screenColumns], const ShownScreen& shown,
+                    const TerminalCapabilities& caps, int r, int c) {
+    const Cell& first = wanted[r][c];
+    if (caps.eraseCells == nullptr || first.glyph != ' ' || caps.depth == noColours) return 0;
+    int end = c;
+    while (end < screenColumns && sameCell(wanted[r][end], first)) ++end;
+    int count = end - c;
+    size_t cost = strlen(tiparm(caps.eraseCells, count));
+    bool nextDue = end < screenColumns && cellDue(wanted, shown, r, end);
+    if (nextDue) cost += strlen(tiparm(caps.cursorAddress, r, end));
+    return size_t(count) > cost ? count : 0;
+}
+
+static void eraseRun(const Cell& blank, int r, int c, int count, ShownScreen& shown, const TerminalCapabilities& caps,
+                     std::string& out) {
+    moveTo(r, c, shown, caps, out);
+    appendColourChange(out, caps, blank.colour, shown.colour, shown.colourKnown);
+    shown.colour = blank.colour;
+    shown.colourKnown = true;
+    out += tiparm(caps.eraseCells, count);
+    for (int k = c; k < c + count; ++k) {
+        shown.cells[r][k] = blank;
+        shown.known[r][k] = true;
+    }
+}
+
 static void setCursorShown(bool visible, ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
     if (shown.cursorShown == (visible ? 1 : 0)) return;
     const char* capability = visible ? caps.showCursor : caps.hideCursor;
@@ -103,9 +131,16 @@ void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorW
     bool hidden = false;
     for (int r = 0; r < screenRows; ++r) {
         for (int c = 0; c < screenColumns; ++c) {
-            if (!cellDue(wanted, shown, r, c) || !cellWritable(caps, r, c)) continue;
+            if (!cellDue(wanted, shown, r, c)) continue;
+            int blanks = blankRun(wanted, shown, caps, r, c);
+            if (blanks == 0 && !cellWritable(caps, r, c)) continue;
             if (!hidden) setCursorShown(false, shown, caps, out);  // no cursor flying over the drawing
             hidden = true;
+            if (blanks > 0) {
+                eraseRun(wanted[r][c], r, c, blanks, shown, caps, out);
+                c += blanks - 1;
+                continue;
+            }
             writeCell(wanted[r][c], r, c, shown, caps, out);
         }
     }

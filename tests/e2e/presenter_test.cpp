@@ -222,3 +222,34 @@ TEST(Presenter, PlacesTheCursorForWritingBehindTheLastColumn) {
     EXPECT_EQ(seenGlyphs(emulator, 10, 4, 6), ".C.");
     stopEmulator(emulator);
 }
+
+// Where erasing fills with the current background, a run of blanks costs one
+// sequence; elsewhere the blanks are written. The screen looks the same.
+TEST(Presenter, ErasesRunsOfBlanksWhereTheTerminalErasesInItsColours) {
+    for (const TerminalKind& kind : terminalKinds) {
+        TerminalCapabilities caps = capabilitiesOf(kind);
+        Emulator emulator;
+        startEmulator(emulator, 25, 80);
+        Screen screen;
+        fillUniform(screen, ' ', colourPair(15, 1));
+        for (int r = 0; r < screenRows; ++r)
+            for (int c = 30; c < 34; ++c) screen[r][c] = Cell{'#', colourPair(14, static_cast<int>(r % 8))};
+        for (int c = 60; c < 80; ++c) screen[24][c].colour = colourPair(7, 0);
+        ShownScreen shown;
+        forgetShownScreen(shown);
+        std::string out;
+        presentCells(screen, noCursor, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        expectShown(emulator, screen, kind);
+        if (caps.eraseCells != nullptr) {
+            TerminalCapabilities writing = caps;
+            writing.eraseCells = nullptr;
+            ShownScreen written;
+            forgetShownScreen(written);
+            std::string blanks;
+            presentCells(screen, noCursor, written, writing, blanks);
+            EXPECT_LT(out.size() * 4, blanks.size() * 3) << describe(kind);
+        }
+        stopEmulator(emulator);
+    }
+}
