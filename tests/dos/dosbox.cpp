@@ -35,10 +35,12 @@ std::string onDrive(const std::string& drive, const std::string& dosPath) {
     return (fs::path(drive) / path).string();
 }
 
-static std::string configuration(const std::string& drive, const std::vector<std::string>& lines) {
+static std::string configuration(const std::string& drive, const std::vector<std::string>& lines,
+                                 const std::string& machine) {
     std::ostringstream conf;
     conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
-            "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
+            "[dosbox]\nmachine="
+         << machine << "\nmemsize=16\n"
             "[cpu]\ncore=normal\ncputype=386\ncycles=max\n"
             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
             "[midi]\nmpu401=none\nmididevice=none\n"
@@ -50,10 +52,11 @@ static std::string configuration(const std::string& drive, const std::vector<std
     return conf.str();
 }
 
-DosBoxRun runDosBox(const std::string& drive, const std::vector<std::string>& lines, int seconds) {
+DosBoxRun runDosBox(const std::string& drive, const std::vector<std::string>& lines, int seconds,
+                    const std::string& machine) {
     std::string confPath = drive + "/dosbox.conf";
     std::string logPath = drive + "/dosbox.log";
-    writeFile(confPath, configuration(drive, lines));
+    writeFile(confPath, configuration(drive, lines, machine));
     pid_t child = fork();
     if (child == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -136,6 +136,32 @@ TEST(DosLauncher, WithoutFoldersDatTheErrorScreenWaitsForAKeyThenTheExitScreenEn
     EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 0 after an error too";
 }
 
+// The texts live in what the 64 KiB segment leaves after code, data and
+// stack; a name that outgrows it ends at the error screen, one that fits shows.
+TEST(DosLauncher, ATextLargerThanTheHeapIsARunTimeError) {
+    for (size_t length : {8000u, 50000u}) {
+        SCOPED_TRACE("a name of " + std::to_string(length) + " bytes");
+        std::string drive = launcherDrive(scenarioName() + std::to_string(length));
+        FixtureFolder tools = fixtureFolders[0];
+        tools.names[8] = std::string(length, 'N');
+        writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+        DosBoxRun run = runDosBox(drive, {"KEYS 1xq", "ORVIKPOS", "SNAP EXIT.DMP"});
+        expectFinished(run);
+        expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+        EXPECT_EQ(fileExists(onDrive(drive, "POS\\MAIN.DMP")), length == 8000);
+    }
+}
+
+TEST(DosLauncher, TheScreensaverWithoutVgaIsARunTimeErrorInTextMode) {
+    std::string drive = launcherDrive(scenarioName());
+    DosBoxRun run = runDosBox(drive, {"SNAPAT t 2 ERROR.DMP", "KEYS ^ex", "ORVIKPOS", "SNAP EXIT.DMP"}, 30, "cga");
+    expectFinished(run);
+    ScreenShot error = readSnapshot(onDrive(drive, "POS\\ERROR.DMP"));
+    EXPECT_EQ(error.mode, 3);
+    EXPECT_EQ(rowText(error, 1).substr(0, 34), "Something horribly wrong happened,");
+    expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+}
+
 // A command line of n characters that leaves a file of n - 14 X's behind.
 std::string echoCommand(size_t length) { return "ECHO " + std::string(length - 14, 'X') + ">LONG.TXT"; }
 
