@@ -73,6 +73,7 @@ void runCommand(const Text& line) {
     if (line.length > longestCommandLine) runtimeError();
     uint8_t tail[1 + 3 + longestCommandLine + 1];
     buildTail(tail, line);
+    // A command gets the cursor DOS programs expect, whatever the screen hid.
     cursorShown(true);
     execute(interpreterPath(), tail);
     adoptBiosCursor();

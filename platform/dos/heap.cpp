@@ -35,13 +35,13 @@ void* allocateBlock(size_t size) {
     for (uint32_t block = heapStart; block < heapEnd; block += sizeOf(block)) {
         if (!isFree(block)) continue;
         mergeFollowing(block);
-        uint32_t size = sizeOf(block);
-        if (size < wanted) continue;
-        if (size - wanted >= headerSize + blockAlign) {
-            headerAt(block + wanted) = size - wanted;
-            size = wanted;
+        uint32_t room = sizeOf(block);
+        if (room < wanted) continue;
+        if (room - wanted >= headerSize + blockAlign) {
+            headerAt(block + wanted) = room - wanted;
+            room = wanted;
         }
-        headerAt(block) = size | inUse;
+        headerAt(block) = room | inUse;
         return reinterpret_cast<void*>(block + headerSize);
     }
     return nullptr;
@@ -54,13 +54,12 @@ void releaseBlock(void* pointer) {
     mergeFollowing(block);
 }
 
-// Only the nothrow forms may come back empty; the others are never used by
-// the system, and for them running out is a run-time error like any other.
-
 namespace std {
 const nothrow_t nothrow{};
 }
 
+// Only the nothrow forms may come back empty; the others are never used by
+// the system, and for them running out is a run-time error like any other.
 static void* allocateOrFail(size_t size) {
     void* block = allocateBlock(size);
     if (block == nullptr) runtimeError();
