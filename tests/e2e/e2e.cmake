@@ -31,7 +31,8 @@ add_executable(posix_e2e_tests
     ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
 )
 target_include_directories(posix_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_definitions(posix_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
+target_compile_definitions(posix_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>"
+    ORVIK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples/posix")
 target_link_libraries(posix_e2e_tests PRIVATE PkgConfig::VTERM -lutil GTest::gtest GTest::gtest_main)
 add_dependencies(posix_e2e_tests orvikpos)
 gtest_discover_tests(posix_e2e_tests DISCOVERY_MODE PRE_TEST)

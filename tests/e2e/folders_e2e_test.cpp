@@ -66,3 +66,30 @@ TEST(FoldersOnATerminal, FolderWithoutItsShortcutFileIsTheErrorScreen) {
     stopLauncher(launcher);
     removeFixture(fixture);
 }
+
+// The example folders that `make run` starts in: every folder shows.
+TEST(FoldersOnATerminal, TheExampleFoldersAllShow) {
+    Fixture fixture = standardFixture();
+    const char* const files[] = {"folders.dat", "Everyday.dat", "System.dat", "Files.dat"};
+    for (const char* file : files)
+        writeBytes(fixture.folder + "/" + file, readBytes(std::string(ORVIK_EXAMPLES) + "/" + file));
+    Launcher launcher;
+    startLauncher(launcher, fixture.folder);
+    struct Shown {
+        const char* key;
+        const char* folder;
+        const char* firstName;
+    };
+    const Shown folders[] = {{"", "Everyday", "Files in this folder"},
+                             {"@", "System", "System information"},
+                             {"#", "Files", "Home folder"},
+                             {"!", "Everyday", "Files in this folder"}};
+    for (const Shown& shown : folders) {
+        typeKeys(launcher, shown.key);
+        EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, std::string("Current Folder: ") + shown.folder)) << shown.folder;
+        EXPECT_TRUE(waitForGlyphs(launcher, 7, 2, std::string("1 ") + shown.firstName)) << shown.folder;
+    }
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 15, 2, 11), "1 Everyday");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
