@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all build test run dos bench clean
+.PHONY: all build test run dos dos-dist package test-dist bench clean
 
 all: build
 
@@ -21,6 +21,16 @@ run: build
 dos:
 	cmake -S platform/dos -B $(BUILD)/dos
 	cmake --build $(BUILD)/dos -j $(JOBS)
+
+dos-dist: dos
+	@echo "$(BUILD)/dos/orvikpos-dos.zip"
+
+package: build
+	cd $(BUILD) && cpack
+
+# The release forms as users get them (the zip's scenario runs in make test).
+test-dist: package
+	tests/dist/package-test $(BUILD)
 
 bench: build
 	cmake --build $(BUILD) --target launcher_bench -j $(JOBS)
