@@ -2,11 +2,17 @@
 #include "../common/mousedriver.h"
 #include "../platform.h"
 #include "input.h"
+#include "screen.h"
 
 void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     if (!mouseThunkBuilt) return;
     bool status = ax == 3;
-    if (status) readTerminalInput();
+    // A button held over a folder entry redraws pass after pass without an
+    // idle moment: the screen is brought up to date here as well.
+    if (status) {
+        readTerminalInput();
+        presentScreen();
+    }
     MouseRegisters registers{ax, bx, cx, dx};
     mouseDriverInterrupt(registers);
     ax = registers.ax;

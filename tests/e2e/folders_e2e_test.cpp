@@ -93,3 +93,19 @@ TEST(FoldersOnATerminal, TheExampleFoldersAllShow) {
     stopLauncher(launcher);
     removeFixture(fixture);
 }
+
+// Held down over a folder entry, the button re-reads that folder pass after
+// pass; the screen shows it meanwhile, and after the release keys act again.
+TEST(FoldersOnATerminal, AButtonHeldOverAFolderShowsItUntilReleased) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    typeKeys(launcher, "\x1b[<0;30;15M");
+    EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Beta"));
+    pumpFor(launcher, 300);
+    EXPECT_FALSE(launcher.ended);
+    typeKeys(launcher, "\x1b[<0;30;15m#");
+    EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Gamma"));
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
