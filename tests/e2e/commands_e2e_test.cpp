@@ -1,6 +1,7 @@
 // Shortcuts run through the command interpreter on a real terminal: over
 // the main screen, by key and by click, and back to a fresh screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -131,6 +132,10 @@ TEST(CommandsOnATerminal, InterruptEndsTheCommandAndAStopLetsItGoOn) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
     typeKeys(launcher, "4");
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 1, "sleeping"));
+    kill(launcher.pid, SIGINT);  // ignored while the command runs, as system() does
+    kill(launcher.pid, SIGQUIT);
+    pumpFor(launcher, 200);
+    EXPECT_FALSE(launcher.ended);
     typeKeys(launcher, "\x03");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:", 3000));
     EXPECT_FALSE(launcher.ended);
