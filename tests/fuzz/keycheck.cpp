@@ -49,6 +49,32 @@ std::string describe(const DecodedInput& d) {
     return "nothing";
 }
 
+// The numbers of an SGR mouse report, ESC [ < b ; column ; row M.
+bool sgrNumbers(const char* bytes, size_t length, long numbers[3]) {
+    if (length < 4 || std::memcmp(bytes, "\x1b[<", 3) != 0) return false;
+    int at = 0;
+    numbers[0] = numbers[1] = numbers[2] = 0;
+    for (size_t i = 3; i + 1 < length; ++i) {
+        char c = bytes[i];
+        if (c == ';' && ++at > 2) return false;
+        if (c >= '0' && c <= '9' && numbers[at] < 1000000) numbers[at] = numbers[at] * 10 + (c - '0');
+    }
+    return at == 2;
+}
+
+// A cell beyond the screen must stay beyond it, so that the driver's limits
+// put the pointer at the edge: no number may wrap round onto the screen.
+void checkMouseCell(const DecodedInput& d, const char* bytes, const std::string& what) {
+    long numbers[3];
+    if (d.kind != inputMouse || !sgrNumbers(bytes, d.length, numbers)) return;
+    const int16_t cell[2] = {d.mouse.column, d.mouse.row};
+    for (int i = 0; i < 2; ++i) {
+        long sent = numbers[i + 1];
+        if ((sent >= 1 && cell[i] < 1) || (sent >= 80 && cell[i] < 80))
+            fail("a mouse report's number wrapped round", what + ", sent " + std::to_string(sent));
+    }
+}
+
 void checkOne(const DecodedInput& d, size_t available, bool pauseSeen) {
     std::string what = describe(d) + " from " + std::to_string(available) + " bytes";
     if (d.outcome == inputNeedsMore) {
@@ -83,6 +109,7 @@ void decodeArrived(std::string& kept, bool pauseSeen, std::vector<std::string>& 
         DecodedInput d = decodeInput(rest.data(), rest.size(), builtInKeySequences, builtInKeySequenceCount,
                                      pauseSeen);
         checkOne(d, rest.size(), pauseSeen);
+        checkMouseCell(d, rest.data(), describe(d));
         if (d.outcome == inputNeedsMore) break;
         at += d.length;
         if (d.kind != inputNone) decoded.push_back(describe(d));

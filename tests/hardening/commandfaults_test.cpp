@@ -1,0 +1,97 @@
+// Commands that go wrong on the real launcher: an interpreter that cannot
+// start, and commands that delete, truncate or replace the shortcut file.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "fixture.h"
+#include "spawn.h"
+
+namespace {
+
+void leaveThroughTheExitScreen(Launcher& launcher, const std::string& what) {
+    typeKeys(launcher, "x");
+    EXPECT_TRUE(waitForExit(launcher)) << what;
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << what;
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2") << what;
+}
+
+TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
+    struct Interpreter {
+        const char* what;
+        const char* content;  // nullptr: a folder; "": a link to nowhere
+        mode_t mode;
+    };
+    const Interpreter interpreters[] = {
+        {"a folder", nullptr, 0755},
+        {"a file without execute permission", "#!/bin/sh\nexec /bin/sh \"$@\"\n", 0644},
+        {"a script whose own interpreter is missing", "#!/no/such/shell\n", 0755},
+        {"a link to nowhere", "", 0755},
+    };
+    for (const Interpreter& i : interpreters) {
+        Fixture fixture = standardFixture();
+        std::string path = fixture.folder + "/interpreter";
+        if (i.content == nullptr) {
+            mkdir(path.c_str(), i.mode);
+        } else if (i.content[0] == 0) {
+            ASSERT_EQ(symlink((fixture.folder + "/gone").c_str(), path.c_str()), 0);
+        } else {
+            writeBytes(path, i.content);
+            chmod(path.c_str(), i.mode);
+        }
+        LaunchSettings settings;
+        settings.comspec = path;
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture, settings)) << i.what;
+        typeKeys(launcher, "5");
+        EXPECT_TRUE(errorScreenShown(launcher)) << i.what;
+        EXPECT_FALSE(fileExists(fixture.folder + "/Alpha-ran5")) << i.what;
+        leaveThroughTheExitScreen(launcher, i.what);
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+TEST(CommandFaults, ACommandChangingTheShortcutFileIsSeenAtTheNextRedraw) {
+    std::string replacement = "printf '%s\\r\\n'";
+    for (int k = 1; k <= 9; ++k) replacement += " c" + std::to_string(k);
+    for (int k = 1; k <= 9; ++k) replacement += " N" + std::to_string(k);
+    struct Change {
+        const char* what;
+        std::string command;
+        bool errorScreen;  // else the new names are shown
+    };
+    const Change changes[] = {
+        {"deleted", "rm Alpha.dat", true},
+        {"truncated to two items", "printf 'a,b\\r\\n' > Alpha.dat", true},
+        {"emptied", ": > Alpha.dat", true},
+        {"cut in the middle of its line", "head -c 100 Alpha.dat > cut && mv cut Alpha.dat", true},
+        {"replaced by a folder", "rm Alpha.dat && mkdir Alpha.dat", true},
+        {"replaced by a FIFO", "rm Alpha.dat && mkfifo Alpha.dat", true},
+        {"replaced by a link to an endless device", "ln -sf /dev/zero Alpha.dat", true},
+        {"rewritten with new items", replacement + " > Alpha.dat", false},
+        {"replaced by a new file", "mv Alpha.dat old.dat && " + replacement + " > Alpha.dat", false},
+    };
+    for (const Change& c : changes) {
+        Fixture fixture = standardFixture();
+        fixture.shortcuts[0].commands[6] = c.command;
+        writeShortcutFile(fixture, 1);
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << c.what;
+        typeKeys(launcher, "7");
+        if (c.errorScreen) {
+            EXPECT_TRUE(errorScreenShown(launcher)) << c.what;
+            leaveThroughTheExitScreen(launcher, c.what);
+        } else {
+            EXPECT_TRUE(waitForGlyphs(launcher, 7, 2, "1 N1")) << c.what;
+            EXPECT_TRUE(waitForGlyphs(launcher, 9, 52, "9 N9 ")) << c.what;
+            typeKeys(launcher, "q");
+            EXPECT_TRUE(waitForExit(launcher)) << c.what;
+        }
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Hostile terminal input to the real launcher: escape sequences cut by a
+// pause, sequences that never end, bursts of mouse reports, reports beyond
+// the screen, and names that hold terminal controls.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/common/codepage.h"
+#include "fixture.h"
+#include "memory.h"
+#include "spawn.h"
+
+namespace {
+
+// Keys until it ends: the main screen, the error screen or a screensaver
+// may each take one.
+bool quitsWithKeys(Launcher& launcher) {
+    for (int attempt = 0; attempt < 6 && !launcher.ended; ++attempt) {
+        typeKeys(launcher, "q");
+        waitForExit(launcher, 1500);
+    }
+    return launcher.ended;
+}
+
+void expectEndedWell(Launcher& launcher, const std::string& what) {
+    EXPECT_TRUE(quitsWithKeys(launcher)) << what;
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0)
+        << what << ": status " << launcher.status;
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2") << what;
+}
+
+std::string shown(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        char escape[8];
+        snprintf(escape, sizeof escape, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
+        text += escape;
+    }
+    return text;
+}
+
+TEST(HostileInput, SequencesCutByAPauseNeitherHangNorCrash) {
+    struct Cut {
+        std::string before, after;
+    };
+    const Cut cuts[] = {
+        {"\x1b", "[A"},          {"\x1b[", "B"},           {"\x1b[1", "5~"},        {"\x1bO", "P"},
+        {"\x1b[[", "A"},         {"\x1b[<0;3", "0;12M"},   {"\x1b[<0;30;12", "m"},  {"\x1b[M", " 5-"},
+        {"\xe2\x94", "\x80"},    {"\x1b[<", "64;30;12M"},  {"\x1b[?", "1;2c"},
+    };
+    for (const Cut& cut : cuts) {
+        std::string what = "\"" + shown(cut.before) + "\" | \"" + shown(cut.after) + "\"";
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
+        typeKeys(launcher, cut.before);
+        pumpFor(launcher, 200);
+        typeKeys(launcher, cut.after);
+        pumpFor(launcher, 200);
+        expectEndedWell(launcher, what);
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+TEST(HostileInput, ASequenceThatNeverEndsIsNotWaitedForForever) {
+    const std::string endless[] = {"\x1b[" + std::string(20000, '1'), "\x1b[<" + std::string(20000, ';'),
+                                   "\x1b[" + std::string(20000, ' ')};
+    for (const std::string& bytes : endless) {
+        std::string what = shown(bytes.substr(0, 4)) + "... of " + std::to_string(bytes.size()) + " bytes";
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
+        feedInput(launcher, bytes);
+        expectEndedWell(launcher, what);
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+TEST(HostileInput, ABurstOfTenThousandMouseReports) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    // Presses and releases on row 12, which is no region, and motion all over.
+    std::string burst;
+    for (int i = 0; i < 10000; ++i) {
+        int column = 1 + i % 80, row = 2 + i % 23;
+        switch (i % 4) {
+        case 0: burst += "\x1b[<0;" + std::to_string(column) + ";12M"; break;
+        case 1: burst += "\x1b[<0;" + std::to_string(column) + ";12m"; break;
+        case 2: burst += "\x1b[<35;" + std::to_string(column) + ";" + std::to_string(row) + "M"; break;
+        case 3: burst += "\x1b[<65;" + std::to_string(column) + ";" + std::to_string(row) + "M"; break;
+        }
+    }
+    int64_t started = millisecondsNow();
+    feedInput(launcher, burst);
+    long peak = peakMemoryKiB(launcher.pid);
+    typeKeys(launcher, "q");
+    EXPECT_TRUE(waitForExit(launcher, 30000)) << "the reports and then the key are taken in turn";
+    std::printf("10 000 reports (%zu bytes) and the key taken in %lld ms; peak memory %ld KiB\n", burst.size(),
+                static_cast<long long>(millisecondsNow() - started), peak);
+    if (peakMemoryMeasurable()) {
+        EXPECT_LT(peak, 64 * 1024) << "KiB at the peak";
+    }
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
+    for (int k = 1; k <= 9; ++k) EXPECT_FALSE(fileExists(fixture.folder + "/Alpha-ran" + std::to_string(k))) << k;
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+// The driver keeps the pointer within its limits: a report beyond the screen
+// is a report at its edge, however large the number.
+TEST(HostileInput, MouseReportsBeyondTheScreenAreTakenAtItsEdge) {
+    struct Far {
+        int column, row;
+        int shortcutRun;  // 0: none
+    };
+    const Far reports[] = {
+        {200, 8, 6}, {40000, 8, 6}, {65576, 8, 6}, {131112, 8, 6}, {30, 65544, 0}, {30, 999999, 0},
+    };
+    for (const Far& r : reports) {
+        std::string what = "a click at column " + std::to_string(r.column) + ", row " + std::to_string(r.row);
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
+        clickAt(launcher, r.row, r.column);
+        pumpFor(launcher, 500);
+        for (int k = 1; k <= 9; ++k)
+            EXPECT_EQ(fileExists(fixture.folder + "/Alpha-ran" + std::to_string(k)), k == r.shortcutRun)
+                << what << ": shortcut " << k;
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+// The terminal sees the names' bytes only as glyphs: nothing of them arrives
+// as a control code or an escape sequence.
+TEST(HostileInput, NamesWithTerminalControlsArriveAsGlyphs) {
+    const std::string names[9] = {
+        "\x1b[2J\x1b[H\x1b" "c", "\x1b]0;title\x07\x1b#8", "\x1b(0lqk\x0e\x0f", "\x1b[?1049h\x1b[?1000h",
+        "\x9b" "31m\x90q\x9c", "\xc2\x9b" "31m\xc2\x85", "a\rb\nc\bd\te\f", "\x07\x07\x1b[6n", "\x1bP+q\x1b\\",
+    };
+    Fixture fixture = standardFixture();
+    for (int k = 0; k < 9; ++k) fixture.shortcuts[0].names[k] = names[k];
+    writeShortcutFile(fixture, 1);
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    pumpFor(launcher, 200);
+
+    ExpectedScreen expected = expectedMainScreen(fixture, 1);
+    const int places[3] = {4, 29, 54};
+    for (int k = 0; k < 9; ++k) {
+        Text glyphs = utf8ToCodePage437(Text(names[k].data(), names[k].size()));
+        ExpectedCell* entry = &expected.cells[6 + k / 3][places[k % 3] - 1];
+        for (size_t i = 0; i < names[k].size(); ++i) entry[i] = ExpectedCell{' ', 14, 0, true};
+        for (size_t i = 0; i < glyphs.length; ++i)
+            entry[i] = ExpectedCell{static_cast<uint8_t>(glyphs.bytes[i]), 15, 0, true};
+    }
+    EXPECT_EQ(screenDifferences(launcher.emulator, expected), "");
+
+    const std::string& out = launcher.written;
+    const char* const never[] = {"\x1b]", "\x1b#", "\x1b(0", "\x1b" "c", "\x1bP+q", "\x1b[6n",
+                                 "\x1b[?1049h", "\x0e", "\x0f", "\x07", "\x0c", "\x0b"};
+    for (const char* fragment : never)
+        EXPECT_EQ(out.find(fragment), std::string::npos) << "the output holds \"" << shown(fragment) << "\"";
+    // Glyphs go out as UTF-8, never as C1 controls.
+    for (size_t at = 0; at < out.size();) {
+        size_t length = utf8CharacterLength(out.data(), out.size(), at);
+        unsigned char lead = static_cast<unsigned char>(out[at]);
+        ASSERT_FALSE(length == 1 && lead >= 0x80) << "a byte " << int(lead) << " that is not UTF-8, at " << at;
+        ASSERT_FALSE(length == 2 && lead == 0xC2 && static_cast<unsigned char>(out[at + 1]) < 0xA0)
+            << "a C1 control at " << at;
+        at += length;
+    }
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "spawn.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <sched.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#ifndef ORVIKPOS_BINARY
+#error "ORVIKPOS_BINARY names the launcher under test"
+#endif
+
+namespace {
+
+std::vector<std::string> environmentFor(const std::string& folder, const LaunchSettings& settings) {
+    std::vector<std::string> environment = {
+        "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder, "TERM=" + settings.term, "PS1=$ ", "LC_ALL=C.UTF-8",
+    };
+    if (!settings.colorterm.empty()) environment.push_back("COLORTERM=" + settings.colorterm);
+    if (!settings.comspec.empty()) environment.push_back("COMSPEC=" + settings.comspec);
+    return environment;
+}
+
+bool writeWhole(const std::string& path, const std::string& bytes) {
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) return false;
+    bool whole = write(file, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    return close(file) == 0 && whole;
+}
+
+bool writeMapping(const char* file, const std::string& line) {
+    int handle = open(file, O_WRONLY);
+    if (handle < 0) return false;
+    bool done = write(handle, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    close(handle);
+    return done;
+}
+
+// A mount namespace of the child's own, entered as root where that is
+// allowed, else through a user namespace that maps the user onto root.
+bool ownMountNamespace() {
+    if (unshare(CLONE_NEWNS) == 0) return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    writeMapping("/proc/self/setgroups", "deny");
+    return writeMapping("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+           writeMapping("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n") &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+bool makeFullDisk(const ChildSetup& setup) {
+    if (!ownMountNamespace()) return false;
+    mkdir(setup.fullDisk.c_str(), 0755);
+    if (mount("tmpfs", setup.fullDisk.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) return false;
+    for (const auto& file : setup.filesOnDisk)
+        if (!writeWhole(setup.fullDisk + "/" + file.first, file.second)) return false;
+    int filler = open((setup.fullDisk + "/filler").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (filler < 0) return false;
+    char block[512] = {};
+    while (write(filler, block, sizeof block) > 0) {
+    }
+    while (write(filler, block, 1) > 0) {
+    }
+    close(filler);
+    return true;
+}
+
+bool becomeNobody() {
+    struct passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) return false;
+    return setgroups(0, nullptr) == 0 && setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0;
+}
+
+[[noreturn]] void runInChild(int slave, const std::string& folder, const std::vector<std::string>& environment,
+                             const ChildSetup& setup) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a failed test leaves no launcher behind
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    dup2(slave, 0);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    if (slave > 2) close(slave);
+    if (!setup.fullDisk.empty() && !makeFullDisk(setup)) _exit(setupUnavailable);
+    if (setup.asNobody && geteuid() == 0 && !becomeNobody()) _exit(setupUnavailable);
+    if (chdir(folder.c_str()) != 0) _exit(126);
+    struct rlimit fileSize = {setup.fileSizeLimit, setup.fileSizeLimit};
+    struct rlimit addressSpace = {setup.addressSpaceLimit, setup.addressSpaceLimit};
+    if (setrlimit(RLIMIT_FSIZE, &fileSize) != 0 || setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(setupUnavailable);
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    if (setup.hangupBlocked) sigaddset(&blocked, SIGHUP);
+    sigprocmask(SIG_SETMASK, &blocked, nullptr);
+    std::vector<char*> envp;
+    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(ORVIKPOS_BINARY), nullptr};
+    execve(ORVIKPOS_BINARY, argv, envp.data());
+    _exit(127);
+}
+
+long statusField(pid_t pid, const char* name) {
+    FILE* status = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (status == nullptr) return -1;
+    char line[256];
+    long value = -1;
+    size_t length = strlen(name);
+    while (fgets(line, sizeof line, status))
+        if (strncmp(line, name, length) == 0 && line[length] == ':') value = atol(line + length + 1);
+    fclose(status);
+    return value;
+}
+
+}  // namespace
+
+void startLauncherWith(Launcher& launcher, const std::string& folder, const LaunchSettings& settings,
+                       const ChildSetup& setup) {
+    launcher.ended = false;
+    launcher.status = 0;
+    launcher.written.clear();
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(settings.rows);
+    size.ws_col = static_cast<unsigned short>(settings.columns);
+    if (openpty(&launcher.master, &launcher.slave, nullptr, nullptr, &size) != 0) abort();
+    tcgetattr(launcher.slave, &launcher.modesBefore);
+    startEmulator(launcher.emulator, settings.rows, settings.columns);
+    std::vector<std::string> environment = environmentFor(folder, settings);
+    launcher.pid = fork();
+    if (launcher.pid == 0) {
+        close(launcher.master);
+        runInChild(launcher.slave, folder, environment, setup);
+    }
+    fcntl(launcher.master, F_SETFL, fcntl(launcher.master, F_GETFL) | O_NONBLOCK);
+}
+
+bool startAtMainScreenWith(Launcher& launcher, const std::string& folder, const LaunchSettings& settings,
+                           const ChildSetup& setup) {
+    startLauncherWith(launcher, folder, settings, setup);
+    return waitForGlyphs(launcher, 2, 32, "Keyboard Commands:") && waitForGlyphs(launcher, 1, 3, ":");
+}
+
+std::string pathSeenBy(const Launcher& launcher, const std::string& path) {
+    return "/proc/" + std::to_string(launcher.pid) + "/root" + path;
+}
+
+long processorMilliseconds(pid_t pid) {
+    FILE* stat = fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (stat == nullptr) return -1;
+    char text[1024];
+    size_t n = fread(text, 1, sizeof text - 1, stat);
+    fclose(stat);
+    text[n] = 0;
+    const char* after = strrchr(text, ')');  // the program's name may hold blanks
+    if (after == nullptr) return -1;
+    unsigned long user = 0, system = 0;
+    // Fields 3 to 15 after the name: state ... utime stime.
+    if (sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2) return -1;
+    return static_cast<long>((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+long peakMemoryKiB(pid_t pid) { return statusField(pid, "VmHWM"); }
+
+void closeTerminal(Launcher& launcher) {
+    close(launcher.master);
+    launcher.master = -1;
+}
+
+bool waitForEnd(Launcher& launcher, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!launcher.ended && millisecondsNow() < until) {
+        if (launcher.master >= 0) {
+            pumpFor(launcher, 20);
+            continue;
+        }
+        int status = 0;
+        if (waitpid(launcher.pid, &status, WNOHANG) == launcher.pid) {
+            launcher.ended = true;
+            launcher.status = status;
+        } else {
+            usleep(10000);
+        }
+    }
+    return launcher.ended;
+}
+
+void feedInput(Launcher& launcher, const std::string& bytes) {
+    size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = write(launcher.master, bytes.data() + written, std::min<size_t>(bytes.size() - written, 1024));
+        if (n > 0) written += static_cast<size_t>(n);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return;
+        pumpFor(launcher, n > 0 ? 0 : 2);
+        if (launcher.ended) return;
+    }
+}
+
+bool errorScreenShown(Launcher& launcher, int milliseconds) {
+    return waitForGlyphs(launcher, 1, 1, "Something horribly wrong happened, something that I did NOT expect.",
+                         milliseconds);
+}
+
+std::string folderListing(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::string listing;
+    for (const std::string& name : names) listing += name + "\n";
+    return listing;
+}
+
+std::string screenDump(const Launcher& launcher) {
+    std::string dump;
+    for (int row = 1; row <= 25; ++row) {
+        char number[8];
+        snprintf(number, sizeof number, "%2d|", row);
+        dump += number + seenGlyphs(launcher.emulator, row) + "|\n";
+    }
+    return dump;
+}
