@@ -81,7 +81,9 @@ TEST_F(Dispatch, KeysAreComparedWholeAndCaseSensitive) {
         for (int k = 1; k <= 9; ++k)
             if (count("cmd" + std::to_string(k))) action = "cmd" + std::to_string(k);
         if (count("cd") == 2 && action == "none") action = "folder " + folderOnDisplay().substr(1);
-        if (action == "cmd" + std::string(1, c.key[0])) EXPECT_EQ(count("cd"), 2) << "redrawn after the command";
+        if (action == "cmd" + std::string(1, c.key[0])) {
+            EXPECT_EQ(count("cd"), 2) << "redrawn after the command";
+        }
         EXPECT_EQ(action, c.action) << "key \"" << c.key << "\" (" << c.key.size() << " bytes)";
     }
 }

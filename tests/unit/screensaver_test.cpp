@@ -63,7 +63,9 @@ void expectRasterised(const Line& line) {
         bool visible = (xMajor ? major : static_cast<int>(std::lround(minor))) >= 0 &&
                        (xMajor ? std::lround(minor) : major) < (xMajor ? 480 : 480) &&
                        (xMajor ? major : std::lround(minor)) < 640;
-        if (visible && i > 3) EXPECT_TRUE(found) << "line to (" << line.x << ", " << line.y << ") step " << i;
+        if (visible && i > 3) {
+            EXPECT_TRUE(found) << "line to (" << line.x << ", " << line.y << ") step " << i;
+        }
         drawn += found;
     }
     EXPECT_GT(drawn, 0);
