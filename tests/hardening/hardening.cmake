@@ -23,6 +23,7 @@ if(TARGET orvikpos AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/launcher.cpp)
       ${ORVIK_HARDENING}/terminalgone_test.cpp
       ${ORVIK_HARDENING}/hostileinput_test.cpp
       ${ORVIK_HARDENING}/commandfaults_test.cpp
+      ${ORVIK_HARDENING}/outofmemory_test.cpp
       ${ORVIK_HARDENING}/spawn.cpp
       ${ORVIK_HARDENING}/memory.cpp
       ${E2E}/launcher.cpp
