@@ -1,8 +1,9 @@
 # The commands people type; CMake does the building.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build test run dos dos-dist package test-dist bench clean
+.PHONY: all build test run dos dos-dist package test-dist test-sanitize fuzz bench clean
 
 all: build
 
@@ -31,6 +32,17 @@ package: build
 # The release forms as users get them (the zip's scenario runs in make test).
 test-dist: package
 	tests/dist/package-test $(BUILD)
+
+# The unit, end-to-end and hardening tests under AddressSanitizer and
+# UndefinedBehaviorSanitizer, leaks included (the DOS build has no sanitizers).
+test-sanitize:
+	cmake -S . -B $(BUILD)-asan -DORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE dos
+
+# Each fuzz target for FUZZ_SECONDS; a crash fails it, its input kept in $(BUILD)-fuzz/artifacts.
+fuzz:
+	tests/fuzz/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	cmake --build $(BUILD) --target launcher_bench -j $(JOBS)

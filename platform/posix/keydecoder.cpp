@@ -52,10 +52,18 @@ static DecodedInput sequenceKey(const KeySequence& sequence) {
     return keyOf(key, 2, length);
 }
 
+static DecodedInput unfinished(size_t length) {
+    DecodedInput decoded = outcome(inputRejected, length);
+    decoded.kind = inputUnfinished;
+    return decoded;
+}
+
 static DecodedInput mouseOf(MouseAction action, int16_t button, int column, int row, size_t length) {
     DecodedInput decoded = outcome(inputAccepted, length);
     decoded.kind = inputMouse;
-    decoded.mouse = MouseReport{action, button, static_cast<int16_t>(column), static_cast<int16_t>(row)};
+    // Far beyond any screen, a number is kept at the largest one, not wrapped round.
+    decoded.mouse = MouseReport{action, button, static_cast<int16_t>(column < 32767 ? column : 32767),
+                                static_cast<int16_t>(row < 32767 ? row : 32767)};
     return decoded;
 }
 
@@ -133,6 +141,7 @@ static DecodedInput controlSequence(const char* bytes, size_t count, bool couldG
         }
     }
     while (at < count && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
+    if (at == count && at > longestSequence) return unfinished(at);
     if (at == count) return outcome(inputNeedsMore, 0);
     char final = bytes[at];
     if (final < 0x40 || final > 0x7E) return outcome(inputRejected, at);
@@ -153,6 +162,19 @@ static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequen
     if (bytes[1] == 'O') return count >= 3 ? outcome(inputRejected, 3) : outcome(inputNeedsMore, 0);
     if (match.couldGrow) return outcome(inputNeedsMore, 0);
     return byteKey(escape);
+}
+
+size_t skipSequenceRest(const char* bytes, size_t count, bool& finished) {
+    size_t at = 0;
+    finished = false;
+    while (at < count && bytes[at] >= 0x20 && bytes[at] <= 0x3F) ++at;
+    if (at < count && bytes[at] >= 0x40 && bytes[at] <= 0x7E) {
+        ++at;
+        finished = true;
+    } else if (at < count) {
+        finished = true;  // not the sequence's: the bytes from here are input again
+    }
+    return at;
 }
 
 static bool continuationByte(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
@@ -186,6 +208,8 @@ DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* tab
         decoded = byteKey(first);
     else
         decoded = characterInput(bytes, count);
-    if (decoded.outcome == inputNeedsMore && pauseSeen) return byteKey(first);
-    return decoded;
+    if (decoded.outcome != inputNeedsMore || !pauseSeen) return decoded;
+    // A lone ESC is the Escape key; a sequence cut short is nobody's keys.
+    if (first == escape && count > 1) return unfinished(count);
+    return byteKey(first);
 }

@@ -13,7 +13,10 @@ struct KeySequence {
 };
 
 enum DecodeOutcome { inputAccepted, inputRejected, inputNeedsMore };
-enum InputKind { inputNone, inputKey, inputMouse };
+// inputUnfinished: a rejected sequence with no final byte; its rest may still follow.
+enum InputKind { inputNone, inputKey, inputMouse, inputUnfinished };
+// No sequence of ours is longer: more bytes without a final one are not waited for.
+enum { longestSequence = 64 };
 enum MouseAction { mousePress, mouseRelease, mouseReleaseAll, mouseMotion, mouseWheel };
 
 // Buttons in the driver's bits: 1 left, 2 right, 4 middle.
@@ -33,10 +36,14 @@ struct DecodedInput {
 };
 
 // Decodes the input at the start of bytes[0..count). After a pause in the
-// input (pauseSeen) a sequence that could still grow is taken as it stands:
-// a lone ESC is the Escape key.
+// input (pauseSeen) what could still grow is taken as it stands: a lone ESC
+// is the Escape key, a longer escape sequence cut short is dropped whole.
+// Bytes 0x20-0x3F that follow an unfinished sequence, up to its final byte,
+// belong to it: skipSequenceRest tells how many of them lead the bytes.
 DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize,
                          bool pauseSeen);
+
+size_t skipSequenceRest(const char* bytes, size_t count, bool& finished);
 
 // The common xterm, VT and Linux console forms of the extended keys.
 extern const KeySequence builtInKeySequences[];

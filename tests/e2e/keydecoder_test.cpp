@@ -100,17 +100,19 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
 }
 
 // Bytes that may be the start of a sequence wait for more, until a pause
-// in the input says they are all there is.
+// in the input says they are all there is: then a lone ESC is the Escape
+// key, a sequence cut short is dropped whole (its bytes are no keys), and a
+// cut UTF-8 character gives its first byte.
 TEST(KeyDecoder, PartialInputWaitsUntilAPause) {
     const KeyCase cases[] = {
         {"\x1b", "\x1b", 1},
-        {"\x1b[", "\x1b", 1},
-        {"\x1bO", "\x1b", 1},
-        {"\x1b[1", "\x1b", 1},
-        {"\x1b[15", "\x1b", 1},
-        {"\x1b[[", "\x1b", 1},
-        {"\x1b[<0;27", "\x1b", 1},
-        {"\x1b[M !", "\x1b", 1},
+        {"\x1b[", "", 2},
+        {"\x1bO", "", 2},
+        {"\x1b[1", "", 3},
+        {"\x1b[15", "", 4},
+        {"\x1b[[", "", 3},
+        {"\x1b[<0;27", "", 7},
+        {"\x1b[M !", "", 5},
         {"\xC3", "\xC3", 1},
         {"\xE2\x82", "\xE2", 1},
     };
@@ -119,8 +121,8 @@ TEST(KeyDecoder, PartialInputWaitsUntilAPause) {
         EXPECT_EQ(waiting.outcome, inputNeedsMore) << printable(c.bytes);
         EXPECT_EQ(waiting.length, 0u) << printable(c.bytes);
         DecodedInput paused = decode(c.bytes, true);
-        EXPECT_EQ(paused.outcome, inputAccepted) << printable(c.bytes);
-        EXPECT_EQ(printable(keyOf(paused)), printable(c.key)) << printable(c.bytes);
+        EXPECT_EQ(paused.outcome, c.key.empty() ? inputRejected : inputAccepted) << printable(c.bytes);
+        EXPECT_EQ(printable(c.key.empty() ? std::string() : keyOf(paused)), printable(c.key)) << printable(c.bytes);
         EXPECT_EQ(paused.length, c.length) << printable(c.bytes);
     }
     EXPECT_EQ(decode("", true).outcome, inputNeedsMore);
@@ -187,6 +189,7 @@ TEST(KeySequences, TerminfoKeyStringsOfEachTerminal) {
     };
     for (const TerminfoCase& c : cases) {
         int status = 0;
+        if (cur_term != nullptr) del_curterm(cur_term);  // each entry loaded replaces the last
         ASSERT_EQ(setupterm(c.term, -1, &status), 0) << c.term;
         loadKeySequences();
         DecodedInput decoded = decodeInput(c.bytes.data(), c.bytes.size(), keySequences, keySequenceCount, false);

@@ -8,6 +8,10 @@
 #include "platform/posix/capabilities.h"
 #include "platform/posix/presenter.h"
 
+#include <term.h>
+#undef columns
+#undef lines
+
 struct TerminalKind {
     const char* term;
     const char* colorterm;  // nullptr: not set
@@ -31,6 +35,7 @@ static TerminalCapabilities capabilitiesOf(const TerminalKind& kind, int rows = 
         unsetenv("COLORTERM");
     }
     TerminalCapabilities caps;
+    if (cur_term != nullptr) del_curterm(cur_term);  // each entry loaded replaces the last
     EXPECT_TRUE(loadCapabilities(caps, -1)) << kind.term;
     caps.height = rows;
     caps.width = columns;

@@ -84,7 +84,9 @@ void checkOne(const DecodedInput& d, size_t available, bool pauseSeen) {
     }
     if (d.outcome != inputAccepted && d.outcome != inputRejected) fail("an unknown outcome", what);
     if (d.length == 0 || d.length > available) fail("no progress, or more used than there was", what);
-    if (d.outcome == inputRejected && d.kind != inputNone) fail("a rejected input still gave something", what);
+    bool dropped = d.kind == inputNone || d.kind == inputUnfinished;
+    if (d.outcome == inputRejected && !dropped) fail("a rejected input still gave something", what);
+    if (d.kind == inputUnfinished && d.outcome != inputRejected) fail("an unfinished sequence was accepted", what);
     if (d.outcome == inputAccepted && d.kind == inputNone) fail("accepted input gave nothing", what);
     if (d.kind == inputKey) {
         if (d.keyLength == 0 || d.keyLength > sizeof d.key) fail("a key of no or too many bytes", what);

@@ -54,7 +54,7 @@ TEST(HostileInput, SequencesCutByAPauseNeitherHangNorCrash) {
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
         typeKeys(launcher, cut.before);
-        pumpFor(launcher, 200);
+        pumpFor(launcher, 600);  // longer than the launcher waits for the rest of a sequence
         typeKeys(launcher, cut.after);
         pumpFor(launcher, 200);
         expectEndedWell(launcher, what);
