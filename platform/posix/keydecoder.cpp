@@ -120,13 +120,15 @@ static DecodedInput legacyMouse(const char* bytes) {
 
 // ESC [, a private marker, parameters, intermediates and a final byte.
 static DecodedInput controlSequence(const char* bytes, size_t count, bool couldGrow) {
+    // However it arrives, a sequence is cut after the longest of ours.
+    size_t limit = count < longestSequence + 1 ? count : longestSequence + 1;
     size_t at = 2;
     char marker = 0;
     if (at < count && bytes[at] >= 0x3C && bytes[at] <= 0x3F) marker = bytes[at++];
     int params[8] = {0};
     int paramCount = 0;
     bool inParam = false;
-    while (at < count && bytes[at] >= 0x30 && bytes[at] <= 0x3F) {
+    while (at < limit && bytes[at] >= 0x30 && bytes[at] <= 0x3F) {
         char c = bytes[at++];
         if (c >= '0' && c <= '9') {
             if (!inParam) ++paramCount;
@@ -140,8 +142,8 @@ static DecodedInput controlSequence(const char* bytes, size_t count, bool couldG
             paramCount = 99;  // sub-parameters and the like: nothing of ours
         }
     }
-    while (at < count && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
-    if (at == count && at > longestSequence) return unfinished(at);
+    while (at < limit && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
+    if (at > longestSequence) return unfinished(at);
     if (at == count) return outcome(inputNeedsMore, 0);
     char final = bytes[at];
     if (final < 0x40 || final > 0x7E) return outcome(inputRejected, at);

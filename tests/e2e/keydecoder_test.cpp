@@ -91,6 +91,8 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
         {"\x1b[?1;2c", "", 7},
         {"\x1bOx", "", 3},
         {"\x1b[\x01", "", 2},  // broken off: the rest is read afresh
+        {"\x1b[" + std::string(70, '1') + "~", "", 65},  // longer than any of ours: cut after 65
+        {"\x1b[<" + std::string(63, ';'), "", 65},
     };
     for (const KeyCase& c : cases) {
         DecodedInput decoded = decode(c.bytes);
