@@ -10,7 +10,11 @@
 #include "keydecoder.h"
 #include "keysequences.h"
 
-enum { escapePause = 40, keyQueueSize = 256, mouseQueueSize = 64 };
+// A lone ESC is a key after a short pause; a sequence already begun gets
+// longer, since a slow link can pause in the middle of one.
+enum { escapePause = 40, sequencePause = 400, forgetCutSequence = 1500, keyQueueSize = 256, mouseQueueSize = 64 };
+
+static int64_t pauseFor(size_t pending) { return pending > 1 ? sequencePause : escapePause; }
 
 struct QueuedKey {
     char bytes[4];
@@ -20,6 +24,9 @@ struct QueuedKey {
 static char arrived[4096];
 static size_t arrivedCount = 0;
 static int64_t lastArrival = 0;
+// The rest of a sequence that was dropped unfinished may still arrive, and
+// is no keys either; a long silence ends the wait for it.
+static bool skippingSequence = false;
 
 static QueuedKey keys[keyQueueSize];
 static size_t keyHead = 0, keyCount = 0;
@@ -62,11 +69,19 @@ static void applyReports() {
 
 static void decodeArrived() {
     size_t at = 0;
-    bool pauseSeen = monotonicMilliseconds() - lastArrival >= escapePause;
+    int64_t quiet = monotonicMilliseconds() - lastArrival;
     while (at < arrivedCount && keyCount < keyQueueSize && reportCount < mouseQueueSize) {
+        if (skippingSequence) {
+            bool finished;
+            at += skipSequenceRest(arrived + at, arrivedCount - at, finished);
+            skippingSequence = !finished;
+            continue;
+        }
+        bool pauseSeen = quiet >= pauseFor(arrivedCount - at);
         DecodedInput decoded = decodeInput(arrived + at, arrivedCount - at, keySequences, keySequenceCount, pauseSeen);
         if (decoded.outcome == inputNeedsMore) break;
         at += decoded.length;
+        skippingSequence = decoded.kind == inputUnfinished;
         if (decoded.kind == inputKey) queueKey(decoded);
         if (decoded.kind == inputMouse) reports[reportCount++] = decoded.mouse;
     }
@@ -80,7 +95,9 @@ void readTerminalInput() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         arrivedCount += static_cast<size_t>(n);
-        lastArrival = monotonicMilliseconds();
+        int64_t now = monotonicMilliseconds();
+        if (now - lastArrival >= forgetCutSequence) skippingSequence = false;
+        lastArrival = now;
     }
     decodeArrived();
     applyReports();
@@ -88,7 +105,7 @@ void readTerminalInput() {
 
 int64_t millisecondsToInputPause() {
     if (arrivedCount == 0) return -1;
-    int64_t left = lastArrival + escapePause - monotonicMilliseconds();
+    int64_t left = lastArrival + pauseFor(arrivedCount) - monotonicMilliseconds();
     return left < 0 ? 0 : left;
 }
 
