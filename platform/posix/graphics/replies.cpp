@@ -1,9 +1,11 @@
 #include "replies.h"
 
+const char kittyGraphicsQuery[] = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";  // a one-pixel image, checked and not kept
+
 const char graphicsProbe[] =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"  // a one-pixel image, checked and not kept
-    "\x1b[16t"                                    // the cell size in pixels
-    "\x1b[?2;1;0S"                                // the largest sixel image
+    "\x1b[16t"      // the cell size in pixels
+    "\x1b[14t"      // the text area in pixels, where the cell size is not told
+    "\x1b[?2;1;0S"  // the largest sixel image
     "\x1b[c";
 
 namespace {

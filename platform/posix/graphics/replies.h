@@ -9,6 +9,8 @@
 // Asked when graphics mode is selected. The attributes come last: every
 // terminal answers them, so their answer ends the wait for the others.
 extern const char graphicsProbe[];
+// Sent before the probe, only to terminals that may take an APC string as one.
+extern const char kittyGraphicsQuery[];
 enum { probeImageId = 31 };
 
 enum ReplyStatus { replyRejected, replyIncomplete, replyAccepted };

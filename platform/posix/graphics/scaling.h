@@ -22,6 +22,9 @@ struct ImageScale {
 
 // A cell size outside 1 to the maximum is taken as the nearest limit.
 void setImageScale(ImageScale& scale, int cellWidth, int cellHeight);
+// The frame's own 640 x 480 pixels, for a terminal that stretches an image
+// over the cells itself; the cell size is then only the nearest whole one.
+void setFrameSizedImage(ImageScale& scale);
 
 bool frameRowMarked(const uint32_t* rowsChanged, int y);
 // Whether a frame row that cell row 'row' (0-based) shows is marked changed.
