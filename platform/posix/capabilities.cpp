@@ -41,9 +41,12 @@ static bool mouseReported() {
 
 static void readSize(TerminalCapabilities& caps, int fd) {
     struct winsize size;
+    caps.pixelHeight = caps.pixelWidth = 0;
     if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
         caps.height = size.ws_row;
         caps.width = size.ws_col;
+        caps.pixelHeight = size.ws_ypixel;
+        caps.pixelWidth = size.ws_xpixel;
         return;
     }
     caps.height = tigetnum("lines") > 0 ? tigetnum("lines") : 24;

@@ -29,6 +29,7 @@ struct TerminalCapabilities {
     bool autoMargins;            // am
     bool lateWrap;               // xenl: a write into the last column does not wrap yet
     int height, width;           // the terminal's size now, in cells
+    int pixelHeight, pixelWidth;  // the same in pixels where the terminal tells it; 0 otherwise
 };
 
 // Loads the capabilities of $TERM; false (with a message on stderr) when

@@ -57,8 +57,8 @@ static void appendOne(std::string& out, const TerminalCapabilities& caps, bool f
 void appendColourChange(std::string& out, const TerminalCapabilities& caps, uint8_t wanted, uint8_t shown,
                         bool shownKnown) {
     if (caps.depth == noColours) return;
-    int fg = wanted & 15, bg = wanted >> 4 & 7;
-    int shownFg = shown & 15, shownBg = shown >> 4 & 7;
+    int fg = wanted & 15, bg = wanted >> 4;  // backgrounds 8-15 come only from graphics mode's blocks
+    int shownFg = shown & 15, shownBg = shown >> 4;
     if (shownKnown && fg == shownFg && bg == shownBg) return;
     bool byBold = caps.depth == eightColours;
     bool wantBold = byBold && fg >= 8;

@@ -7,8 +7,10 @@
 #include "../common/mousedriver.h"
 #include "../platform.h"
 #include "clock.h"
+#include "graphicsmode.h"
 #include "keydecoder.h"
 #include "keysequences.h"
+#include "probe.h"
 
 // A lone ESC is a key after a short pause; a sequence already begun gets
 // longer, since a slow link can pause in the middle of one.
@@ -78,6 +80,14 @@ static void decodeArrived() {
             continue;
         }
         bool pauseSeen = quiet >= pauseFor(arrivedCount - at);
+        if (probeAnswersAwaited()) {
+            ReplyScan answer = takeProbeAnswer(arrived + at, arrivedCount - at);
+            if (answer.status == replyAccepted) {
+                at += answer.length;
+                continue;
+            }
+            if (answer.status == replyIncomplete && !pauseSeen) break;
+        }
         DecodedInput decoded = decodeInput(arrived + at, arrivedCount - at, keySequences, keySequenceCount, pauseSeen);
         if (decoded.outcome == inputNeedsMore) break;
         at += decoded.length;
@@ -118,7 +128,12 @@ void releaseMouseButtons() {
 }
 
 Text pollKey() {
-    readTerminalInput();
+    if (screenMode() != graphicsMode) {
+        readTerminalInput();
+    } else if (keyCount == 0 && graphicsTurnDue()) {
+        readTerminalInput();
+        if (keyCount == 0) presentGraphics();  // a key ends the drawing: no frame for it
+    }
     if (keyCount == 0) return Text();
     QueuedKey& key = keys[keyHead];
     Text text(key.bytes, key.length);

@@ -6,3 +6,6 @@ extern std::string pendingOutput;
 
 // Writes pendingOutput to the terminal; a terminal that is gone drops it.
 void flushOutput();
+// Writes what the terminal takes at once and keeps the rest for later;
+// true when nothing is left.
+bool writeOutputWithoutWaiting();

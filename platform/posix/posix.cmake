@@ -1,6 +1,8 @@
 # The POSIX terminal target: build/orvikpos, a native program for terminals.
 find_library(ORVIK_TINFO NAMES tinfo ncurses REQUIRED)
 
+include(platform/posix/graphics/graphics.cmake)
+
 # Decoding and presenting without a terminal: also what the platform's unit tests link.
 add_library(orvik_posix_terminal OBJECT
     platform/posix/capabilities.cpp
@@ -8,15 +10,18 @@ add_library(orvik_posix_terminal OBJECT
     platform/posix/keysequences.cpp
     platform/posix/presenter.cpp
     platform/posix/colours.cpp
+    ${ORVIK_POSIX_GRAPHICS_SOURCES}
 )
 
 add_executable(orvikpos
     platform/posix/clock.cpp
     platform/posix/command.cpp
+    platform/posix/graphicsmode.cpp
     platform/posix/idle.cpp
     platform/posix/input.cpp
     platform/posix/mousecall.cpp
     platform/posix/output.cpp
+    platform/posix/probe.cpp
     platform/posix/program.cpp
     platform/posix/screen.cpp
     platform/posix/signals.cpp

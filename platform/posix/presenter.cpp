@@ -153,6 +153,31 @@ void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorW
     setCursorShown(true, shown, caps, out);
 }
 
+static bool sameBlock(const BlockCell& a, const BlockCell& b) {
+    return a.codePoint == b.codePoint && a.foreground == b.foreground && a.background == b.background;
+}
+
+void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool& blocksShown, ShownScreen& shown,
+                       const TerminalCapabilities& caps, std::string& out) {
+    for (int r = 0; r < screenRows; ++r) {
+        for (int c = 0; c < screenColumns; ++c) {
+            const BlockCell& cell = wanted[r][c];
+            if ((blocksShown && sameBlock(cell, shownBlocks[r][c])) || !cellWritable(caps, r, c)) continue;
+            moveTo(r, c, shown, caps, out);
+            uint8_t colour = static_cast<uint8_t>(cell.background << 4 | cell.foreground);
+            appendColourChange(out, caps, colour, shown.colour, shown.colourKnown);
+            shown.colour = colour;
+            shown.colourKnown = true;
+            char bytes[4];
+            out.append(bytes, encodeUtf8(cell.codePoint, bytes));
+            shownBlocks[r][c] = cell;
+            shown.column = c + 2;
+            if (c + 1 == screenColumns) shown.row = shown.column = 0;
+        }
+    }
+    blocksShown = true;
+}
+
 void placeCursorForWriting(const CursorWish& cursor, ShownScreen& shown, const TerminalCapabilities& caps,
                            std::string& out) {
     int r = cursor.row - 1;

@@ -5,6 +5,7 @@
 
 #include "../common/cells.h"
 #include "capabilities.h"
+#include "graphics/blocks.h"
 
 // What the terminal is known to show.
 struct ShownScreen {
@@ -32,6 +33,11 @@ void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorW
 // included, for whatever writes next (a command, the shell after the end).
 void placeCursorForWriting(const CursorWish& cursor, ShownScreen& shown, const TerminalCapabilities& caps,
                            std::string& out);
+
+// Graphics mode's block cells as a diff against shownBlocks, which the
+// terminal shows where blocksShown; shown.known stays false throughout.
+void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool& blocksShown, ShownScreen& shown,
+                       const TerminalCapabilities& caps, std::string& out);
 
 // The UTF-8 form of a code page 437 glyph; at most 3 bytes.
 size_t glyphBytes(uint8_t glyph, char* out);

@@ -8,6 +8,7 @@
 #include "../common/mousedriver.h"
 #include "../platform.h"
 #include "colours.h"
+#include "graphicsmode.h"
 #include "output.h"
 #include "presenter.h"
 #include "signals.h"
@@ -20,7 +21,7 @@ static bool beforeFirstClear = true;
 static int startupRowsPrinted = 0;
 static int noticeRows = 0, noticeColumns = 0;
 
-static bool terminalTooSmall() { return terminal.height < screenRows || terminal.width < screenColumns; }
+bool terminalTooSmall() { return terminal.height < screenRows || terminal.width < screenColumns; }
 
 // The DOS text pointer: the standard driver's masks 77FFh and 7700h.
 static uint8_t underPointer(uint8_t colour) { return static_cast<uint8_t>((colour & 0x77) ^ 0x77); }
@@ -38,16 +39,20 @@ static void showSizeNotice() {
     forgetShownScreen(shown);
 }
 
-static void followSignals() {
+bool followSignals() {
+    bool forgotten = false;
     if (takeContinue()) {
         takeBackTerminal();
         forgetShownScreen(shown);
+        forgotten = true;
     }
     if (takeResize()) {
         terminalSizeChanged();
         forgetShownScreen(shown);
         noticeRows = noticeColumns = 0;
+        forgotten = true;
     }
+    return forgotten;
 }
 
 void forgetTerminalScreen() {
@@ -56,6 +61,7 @@ void forgetTerminalScreen() {
 }
 
 void presentScreen() {
+    if (screenMode() == graphicsMode) return;  // the frames go out between the lines
     followSignals();
     if (beforeFirstClear) {
         flushOutput();
@@ -125,7 +131,11 @@ void cursorShown(bool) {}
 Text displayForm(const Text& text) { return utf8ToCodePage437(text); }
 
 void switchDisplayMode(int mode) {
-    if (mode != textMode) runtimeError();  // the terminal's graphics have yet to come
+    if (mode == graphicsMode) {
+        enterGraphicsMode();
+    } else {
+        leaveGraphicsMode();
+    }
 }
 
 void beep() {

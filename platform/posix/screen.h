@@ -8,3 +8,7 @@ void forgetTerminalScreen();
 // Puts the terminal's cursor at the console's cursor in the console's
 // colours, for what writes to the terminal next.
 void handCursorOver();
+// Takes in a resize or a continue after a stop; true when either came, and
+// with it the terminal's screen is not known any more.
+bool followSignals();
+bool terminalTooSmall();

@@ -1,0 +1,186 @@
+#include "graphicsmode.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <string.h>
+#include <term.h>
+#include <unistd.h>
+
+#include "../common/framebuffer.h"
+#include "../platform.h"
+#include "clock.h"
+#include "colours.h"
+#include "graphics/blocks.h"
+#include "graphics/kitty.h"
+#include "graphics/scaling.h"
+#include "graphics/sixel.h"
+#include "input.h"
+#include "output.h"
+#include "presenter.h"
+#include "probe.h"
+#include "screen.h"
+#include "terminal.h"
+
+enum GraphicsPresenter { kittyImages, sixelImages, blockCells };
+
+enum {
+    probeTimeout = 400,  // milliseconds; a terminal that never answers gets the blocks
+    frameInterval = 33,
+    guessedCellWidth = 10,
+    guessedCellHeight = 20,
+    kittyImageId = 1,
+};
+
+// A terminal that knows synchronised updates shows each frame whole.
+static const char frameStart[] = "\x1b[?2026h";
+static const char frameEnd[] = "\x1b[?2026l";
+
+static GraphicsPresenter presenter;
+static ImageScale scale;
+static BlockScreen wantedBlocks, shownBlocks;
+static bool blocksShown;
+static ShownScreen shownCells;
+static Text encoded;
+static int64_t lastTurn, lastFrame;
+static bool framesBegun;
+
+static void appendEncoded() {
+    if (encoded.length > 0) pendingOutput.append(encoded.bytes, encoded.length);
+}
+
+static void awaitProbeAnswers() {
+    // Black on black at the top left: a terminal that prints what it does
+    // not know shows nothing of it, and the clear that follows takes it away.
+    pendingOutput += tiparm(terminal.cursorAddress, 0, 0);
+    appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
+    askGraphicsProbe(pendingOutput);
+    flushOutput();
+    forgetTerminalScreen();
+    int64_t until = monotonicMilliseconds() + probeTimeout;
+    for (;;) {
+        readTerminalInput();
+        int64_t left = until - monotonicMilliseconds();
+        if (!probeAnswersAwaited() || left <= 0) return;
+        int64_t pause = millisecondsToInputPause();
+        if (pause >= 0 && pause < left) left = pause > 0 ? pause : 1;
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
+    }
+}
+
+static bool choosePresenter() {
+    if (graphicsAnswers.kitty) {
+        presenter = kittyImages;
+    } else if (graphicsAnswers.sixel) {
+        presenter = sixelImages;
+    } else if (terminal.depth != noColours) {
+        presenter = blockCells;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// Sixel pixels are the terminal's own, so the image takes the size of its
+// cells: as told, else the text area's or the terminal's pixels over its cells.
+static void chooseScale() {
+    if (presenter == kittyImages) {
+        setFrameSizedImage(scale);  // the terminal stretches it over the 80 x 25 cells
+        return;
+    }
+    int width = guessedCellWidth, height = guessedCellHeight;
+    if (graphicsAnswers.cellWidth > 0 && graphicsAnswers.cellHeight > 0) {
+        width = graphicsAnswers.cellWidth;
+        height = graphicsAnswers.cellHeight;
+    } else if (graphicsAnswers.areaWidth > 0 && graphicsAnswers.areaHeight > 0) {
+        width = graphicsAnswers.areaWidth / terminal.width;
+        height = graphicsAnswers.areaHeight / terminal.height;
+    } else if (terminal.pixelWidth > 0 && terminal.pixelHeight > 0) {
+        width = terminal.pixelWidth / terminal.width;
+        height = terminal.pixelHeight / terminal.height;
+    }
+    setImageScale(scale, width, height);
+}
+
+static void markAllRows() { memset(frameRowsChanged, 0xFF, sizeof frameRowsChanged); }
+
+static bool anyRowChanged() {
+    for (uint32_t bits : frameRowsChanged)
+        if (bits != 0) return true;
+    return false;
+}
+
+static void clearToBlack() {
+    forgetShownScreen(shownCells);
+    if (terminal.attributesOff != nullptr) pendingOutput += terminal.attributesOff;
+    appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
+    if (terminal.clearAll != nullptr) pendingOutput += terminal.clearAll;
+    if (terminal.hideCursor != nullptr) pendingOutput += terminal.hideCursor;
+    shownCells.mustClear = false;
+    shownCells.colourKnown = terminal.depth != noColours;
+    shownCells.colour = colourPair(0, 0);
+    shownCells.cursorShown = 0;
+    blocksShown = false;
+    markAllRows();
+}
+
+void enterGraphicsMode() {
+    if (!graphicsAnswers.asked) awaitProbeAnswers();
+    if (!choosePresenter()) runtimeError();
+    chooseScale();
+    clearFrameBuffer();
+    clearToBlack();
+    flushOutput();
+    lastTurn = 0;
+    framesBegun = false;
+}
+
+void leaveGraphicsMode() {
+    flushOutput();  // a frame cut short would swallow what follows it
+    if (presenter == kittyImages) {
+        clearText(encoded);
+        encodeKittyDelete(kittyImageId, encoded);
+        appendEncoded();
+    }
+    forgetTerminalScreen();
+    flushOutput();
+}
+
+bool graphicsTurnDue() {
+    int64_t now = monotonicMilliseconds();
+    if (now == lastTurn) return false;
+    lastTurn = now;
+    return true;
+}
+
+static void encodeFrame() {
+    clearText(encoded);
+    switch (presenter) {
+    case kittyImages:
+        encodeKittyFrame(frameBuffer, scale, kittyImageId, encoded);
+        break;
+    case sixelImages:
+        encodeSixelChanges(frameBuffer, scale, frameRowsChanged, encoded);
+        break;
+    case blockCells:
+        presentBlocks(frameBuffer, halfBlocks, terminal.depth >= sixteenColours ? 16 : 8, wantedBlocks);
+        presentBlockCells(wantedBlocks, shownBlocks, blocksShown, shownCells, terminal, pendingOutput);
+        break;
+    }
+    appendEncoded();
+}
+
+void presentGraphics() {
+    if (followSignals()) clearToBlack();
+    if (!writeOutputWithoutWaiting()) return;
+    int64_t now = monotonicMilliseconds();
+    if (framesBegun && now - lastFrame < frameInterval) return;
+    if (!anyRowChanged() || terminalTooSmall()) return;
+    framesBegun = true;
+    lastFrame = now;
+    pendingOutput += frameStart;
+    encodeFrame();
+    pendingOutput += frameEnd;
+    memset(frameRowsChanged, 0, sizeof frameRowsChanged);
+    writeOutputWithoutWaiting();
+}
