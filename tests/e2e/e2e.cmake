@@ -36,3 +36,24 @@ target_compile_definitions(posix_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FIL
 target_link_libraries(posix_e2e_tests PRIVATE PkgConfig::VTERM -lutil GTest::gtest GTest::gtest_main)
 add_dependencies(posix_e2e_tests orvikpos)
 gtest_discover_tests(posix_e2e_tests DISCOVERY_MODE PRE_TEST)
+
+# Graphics mode through the pseudo-terminal: libvterm for the blocks, and the
+# tests playing a pixel terminal themselves, its images read back by libsixel.
+pkg_check_modules(E2E_SIXEL REQUIRED IMPORTED_TARGET libsixel)
+add_executable(posix_graphics_e2e_tests
+    e2e/screensaver_e2e_test.cpp
+    e2e/fan.cpp
+    e2e/graphicsoutput.cpp
+    e2e/launcher.cpp
+    e2e/fixture.cpp
+    e2e/emulator.cpp
+    e2e/outofmemory.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
+)
+target_include_directories(posix_graphics_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(posix_graphics_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
+target_link_libraries(posix_graphics_e2e_tests PRIVATE PkgConfig::VTERM PkgConfig::E2E_SIXEL -lutil
+    GTest::gtest GTest::gtest_main)
+add_dependencies(posix_graphics_e2e_tests orvikpos)
+gtest_discover_tests(posix_graphics_e2e_tests DISCOVERY_MODE PRE_TEST)

@@ -52,6 +52,7 @@ static std::vector<std::string> environmentFor(const std::string& folder, const 
 
 void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSettings& settings) {
     launcher.ended = false;
+    launcher.emulatorAnswers = settings.emulatorAnswers;
     launcher.status = 0;
     launcher.written.clear();
     struct winsize size = {};
@@ -89,7 +90,7 @@ static bool readOutput(Launcher& launcher) {
         feedEmulator(launcher.emulator, buffer, static_cast<size_t>(n));
     }
     std::string replies = emulatorReplies(launcher.emulator);
-    if (!replies.empty()) typeKeys(launcher, replies);
+    if (!replies.empty() && launcher.emulatorAnswers) typeKeys(launcher, replies);
     return any;
 }
 

@@ -13,6 +13,7 @@ struct LaunchSettings {
     std::string comspec;    // empty: not set
     int rows = 25;
     int columns = 80;
+    bool emulatorAnswers = true;  // false: the test answers the launcher's queries itself
 };
 
 struct Launcher {
@@ -22,6 +23,7 @@ struct Launcher {
     Emulator emulator;
     std::string written;  // every byte the launcher wrote
     bool ended;
+    bool emulatorAnswers;
     int status;  // as waitpid gives it
     struct termios modesBefore;
 };

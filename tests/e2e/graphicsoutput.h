@@ -1,0 +1,32 @@
+// What the launcher wrote in graphics mode, taken apart: its frames (each
+// between the marks of a synchronised update) and the images in them.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+#include <string>
+#include <vector>
+
+#include "launcher.h"
+
+struct OutputFrame {
+    size_t start, end;  // the frame's bytes in the output, the marks left out
+};
+
+// The frames the output holds from 'from' on; a frame still coming is left out.
+std::vector<OutputFrame> framesIn(const std::string& written, size_t from);
+// Takes in output until that many frames have come after 'from'.
+bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds = 5000);
+// Whether anything but frames came between the first frame's start and the last one's end.
+std::string bytesBetweenFrames(const std::string& written, const std::vector<OutputFrame>& frames);
+
+struct Picture {
+    int width, height;
+    std::vector<uint8_t> pixels;  // colour numbers 0-15, row by row
+};
+
+// The sixel images of a frame, each placed at column 1 of the cell row the
+// cursor was moved to, painted over the picture; "" or what is wrong.
+std::string applySixelFrame(const std::string& frame, int cellHeight, Picture& picture);
+// A frame of one kitty image of 24-bit RGB in chunks, as the picture it
+// replaces the old one with; "" or what is wrong.
+std::string applyKittyFrame(const std::string& frame, Picture& picture);

@@ -1,0 +1,326 @@
+// The screensaver on terminals that show no pixels (libvterm): half blocks
+// in the colours of the frame buffer, the probe's answers kept out of the
+// keys and off the screen, and the main screen back as it was after a key.
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "fan.h"
+#include "fixture.h"
+#include "graphicsoutput.h"
+
+namespace {
+
+enum { partRows = 50, upperHalf = 223, lowerHalf = 220, fullBlock = 219 };
+
+// Each half of a cell shows one colour; for every frame the terminal showed,
+// some number of the screensaver's lines leaves each half's colour the one
+// that covers the most frame pixels under it. Where bright colours cannot be
+// backgrounds, a cell whose two majority colours are both bright and differ
+// cannot show them both and is not judged.
+struct HalfBlockReplay {
+    Fan fan;
+    bool brightBackgrounds;
+    int partOfRow[fanHeight];
+    int counts[partRows][80][16];
+    int shown[partRows][80];  // the colour the terminal shows for each half
+    bool matches[25][80];
+    int mismatched;
+};
+
+void startReplay(HalfBlockReplay& replay, bool brightBackgrounds) {
+    startFan(replay.fan);
+    replay.brightBackgrounds = brightBackgrounds;
+    // Half p of the cell rows starts at frame row 480 p / 50, rounded down.
+    for (int part = 0; part < partRows; ++part)
+        for (int y = part * fanHeight / partRows; y < (part + 1) * fanHeight / partRows; ++y) replay.partOfRow[y] = part;
+    memset(replay.counts, 0, sizeof replay.counts);
+    for (int y = 0; y < fanHeight; ++y)
+        for (int x = 0; x < fanWidth; ++x) ++replay.counts[replay.partOfRow[y]][x / 8][0];
+}
+
+// The colours that cover the most pixels of a half, as bits.
+int majorityColours(const int (&counts)[16]) {
+    int most = *std::max_element(counts, counts + 16), colours = 0;
+    for (int colour = 0; colour < 16; ++colour)
+        if (counts[colour] == most) colours |= 1 << colour;
+    return colours;
+}
+
+bool cellMatches(const HalfBlockReplay& replay, int row, int column) {
+    int upper = majorityColours(replay.counts[2 * row][column]);
+    int lower = majorityColours(replay.counts[2 * row + 1][column]);
+    if ((upper >> replay.shown[2 * row][column] & 1) && (lower >> replay.shown[2 * row + 1][column] & 1)) return true;
+    if (replay.brightBackgrounds) return false;
+    bool showable = (upper & lower) != 0 || (upper & 0xFF) != 0 || (lower & 0xFF) != 0;
+    return !showable;
+}
+
+void judgeCell(HalfBlockReplay& replay, int row, int column) {
+    bool now = cellMatches(replay, row, column);
+    replay.mismatched += (replay.matches[row][column] ? 0 : -1) + (now ? 0 : 1);
+    replay.matches[row][column] = now;
+}
+
+// The halves the terminal shows; "" or the first cell that is no half block.
+std::string takeShownHalves(HalfBlockReplay& replay, const Emulator& emulator) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            SeenCell cell = seenCell(emulator, row, column);
+            int upper = cell.glyph == upperHalf || cell.glyph == fullBlock ? cell.foreground : cell.background;
+            int lower = cell.glyph == lowerHalf || cell.glyph == fullBlock ? cell.foreground : cell.background;
+            bool block = cell.glyph == ' ' || cell.glyph == upperHalf || cell.glyph == lowerHalf || cell.glyph == fullBlock;
+            if (!block || upper < 0 || lower < 0)
+                return "row " + std::to_string(row) + " column " + std::to_string(column) + ": glyph " +
+                       std::to_string(cell.glyph) + " in " + std::to_string(cell.foreground) + " on " +
+                       std::to_string(cell.background);
+            replay.shown[2 * row - 2][column - 1] = upper;
+            replay.shown[2 * row - 1][column - 1] = lower;
+        }
+    replay.mismatched = 0;
+    for (int row = 0; row < 25; ++row)
+        for (int column = 0; column < 80; ++column) {
+            replay.matches[row][column] = cellMatches(replay, row, column);
+            replay.mismatched += replay.matches[row][column] ? 0 : 1;
+        }
+    return "";
+}
+
+// Draws lines until the shown halves match; false after 'limit' more lines.
+bool replayUntilShown(HalfBlockReplay& replay, long limit, int& fewestMismatched) {
+    std::vector<FanPixel> changed;
+    bool dirty[25][80] = {};
+    fewestMismatched = replay.mismatched;
+    for (long line = 0; replay.mismatched > 0; ++line) {
+        if (line == limit) return false;
+        drawFanLine(replay.fan, changed);
+        for (const FanPixel& pixel : changed) {
+            int part = replay.partOfRow[pixel.y], column = pixel.x / 8;
+            --replay.counts[part][column][pixel.before];
+            ++replay.counts[part][column][pixel.after];
+            dirty[part / 2][column] = true;
+        }
+        for (const FanPixel& pixel : changed) {
+            int row = replay.partOfRow[pixel.y] / 2, column = pixel.x / 8;
+            if (!dirty[row][column]) continue;
+            dirty[row][column] = false;
+            judgeCell(replay, row, column);
+        }
+        fewestMismatched = std::min(fewestMismatched, replay.mismatched);
+    }
+    return true;
+}
+
+// Every frame in the output, as the terminal showed it, checked in turn; the
+// lines that each frame shows.
+std::vector<long> linesOfEachFrame(const std::string& written, size_t from, bool brightBackgrounds,
+                                   std::string& problem) {
+    std::vector<long> lines;
+    static HalfBlockReplay replay;
+    startReplay(replay, brightBackgrounds);
+    Emulator emulator;
+    startEmulator(emulator, 25, 80);
+    size_t fed = 0;
+    for (const OutputFrame& frame : framesIn(written, from)) {
+        feedEmulator(emulator, written.data() + fed, frame.end - fed);
+        fed = frame.end;
+        problem = takeShownHalves(replay, emulator);
+        int fewest = 0;
+        if (problem.empty() && !replayUntilShown(replay, 1000000, fewest))
+            problem = "after " + std::to_string(replay.fan.lines) + " lines still " + std::to_string(fewest) +
+                      " cells unlike the frame buffer";
+        if (!problem.empty()) {
+            problem = "frame " + std::to_string(lines.size() + 1) + ": " + problem;
+            break;
+        }
+        lines.push_back(replay.fan.lines);
+    }
+    stopEmulator(emulator);
+    return lines;
+}
+
+std::string describe(const LaunchSettings& settings) {
+    return settings.term + (settings.colorterm.empty() ? "" : " COLORTERM=" + settings.colorterm);
+}
+
+ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture) {
+    ExpectedScreen expected = expectedMainScreen(fixture, 1);
+    // The Linux console has a mouse only through gpm.
+    if (launcher.written.find("Mouse not found") != std::string::npos)
+        expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
+    return expected;
+}
+
+// The main screen drawn again after 'from' (until the first frame the old one still stands).
+bool waitForMainScreenAgain(Launcher& launcher, const Fixture& fixture, size_t from) {
+    int64_t until = millisecondsNow() + 5000;
+    while (launcher.written.find("OrvikPOS v3.2", from) == std::string::npos) {
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 10);
+    }
+    return waitForGlyphs(launcher, 20, 1, fixture.folder);
+}
+
+bool anyCommandRan(const Fixture& fixture) {
+    for (int k = 1; k <= 9; ++k)
+        if (fileExists(fixture.folder + "/Alpha-ran" + std::to_string(k))) return true;
+    return false;
+}
+
+TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScreenBack) {
+    struct Kind {
+        LaunchSettings settings;
+        bool brightBackgrounds;
+    };
+    Kind kinds[4];
+    kinds[0].brightBackgrounds = true;
+    kinds[1].settings.colorterm = "truecolor";
+    kinds[1].brightBackgrounds = true;
+    kinds[2].settings.term = "linux";
+    kinds[2].brightBackgrounds = false;
+    kinds[3].settings.term = "screen-256color";
+    kinds[3].brightBackgrounds = true;
+    for (const Kind& kind : kinds) {
+        std::string what = describe(kind.settings);
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture, kind.settings)) << what;
+        size_t before = launcher.written.size();
+        typeKeys(launcher, "\x1b");
+        EXPECT_TRUE(waitForFrames(launcher, before, 6)) << what;
+        typeKeys(launcher, "1");
+        EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << what;
+        pumpFor(launcher, 300);
+        EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << what;
+        EXPECT_FALSE(launcher.emulator.cursorVisible) << what;
+        EXPECT_FALSE(anyCommandRan(fixture)) << what << ": the key that ended the screensaver ran a command";
+
+        std::vector<OutputFrame> frames = framesIn(launcher.written, before);
+        EXPECT_EQ(bytesBetweenFrames(launcher.written, frames), "") << what;
+        std::string problem;
+        std::vector<long> lines = linesOfEachFrame(launcher.written, before, kind.brightBackgrounds, problem);
+        EXPECT_EQ(problem, "") << what;
+        EXPECT_GE(lines.size(), 6u) << what;
+        EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << what;
+        if (!lines.empty()) {
+            EXPECT_GT(lines.back(), 1000) << what << ": the lines go in at full speed";
+        }
+        bool multiplexer = kind.settings.term.compare(0, 6, "screen") == 0;
+        if (multiplexer || kind.settings.term == "linux") {
+            EXPECT_EQ(launcher.written.find("\x1b_G", before), std::string::npos) << what << ": an APC string";
+        }
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+// Waits until the launcher has asked the probe after 'from'.
+bool waitForProbe(Launcher& launcher, size_t from) {
+    int64_t until = millisecondsNow() + 5000;
+    while (launcher.written.find("\x1b[c", from) == std::string::npos) {
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 10);
+    }
+    return true;
+}
+
+std::string shown(const std::string& bytes) {
+    std::string text;
+    for (char c : bytes) text += c == '\x1b' ? std::string("ESC") : std::string(1, c);
+    return text;
+}
+
+TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysAndAKeyDuringTheProbeEndsIt) {
+    // The terminal's side after the probe: pieces, each followed by a pause
+    // of 30 ms; '2' is the key that ends the screensaver.
+    struct Case {
+        const char* what;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"a key before the answers", {"2\x1b[6;20;10t\x1b[4;500;800t\x1b[?2;0;800;480S\x1b[?62;22c"}},
+        {"a key between the answers", {"\x1b_Gi=31;ENOENT:no such\x1b\\\x1b[6;20;10t", "2", "\x1b[?1;2c"}},
+        {"answers in pieces around the key", {"\x1b[6;2", "0;10t\x1b[?", "2;0;80", "0;480S2\x1b[?6", "2;22c"}},
+        {"a key and no answer", {"2"}},
+    };
+    for (const Case& c : cases) {
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        LaunchSettings silent;
+        silent.emulatorAnswers = false;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent)) << c.what;
+        size_t before = launcher.written.size();
+        typeKeys(launcher, "\x1b");
+        ASSERT_TRUE(waitForProbe(launcher, before)) << c.what;
+        std::string all;
+        for (const std::string& piece : c.pieces) {
+            typeKeys(launcher, piece);
+            pumpFor(launcher, 30);
+            all += piece;
+        }
+        EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << c.what << ": " << shown(all);
+        pumpFor(launcher, 300);
+        EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "")
+            << c.what << ": " << shown(all);
+        EXPECT_FALSE(anyCommandRan(fixture)) << c.what << ": " << shown(all);
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+TEST(ScreensaverOnATerminal, ATerminalThatNeverAnswersGetsTheBlocksAndALateAnswerIsRemembered) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    LaunchSettings silent;
+    silent.emulatorAnswers = false;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent));
+    size_t before = launcher.written.size();
+    int64_t pressed = millisecondsNow();
+    typeKeys(launcher, "\x1b");
+    ASSERT_TRUE(waitForFrames(launcher, before, 1));
+    EXPECT_LT(millisecondsNow() - pressed, 1500) << "the first frame after the probe's wait";
+    std::string problem;
+    linesOfEachFrame(launcher.written, before, true, problem);
+    EXPECT_EQ(problem, "");
+
+    // The attributes arrive late, with sixel: no key, and the next run has pixels without asking again.
+    typeKeys(launcher, "\x1b[?62;4;22c");
+    size_t answered = launcher.written.size();
+    EXPECT_TRUE(waitForFrames(launcher, answered, 3)) << "the late answer ended the screensaver";
+    EXPECT_EQ(launcher.written.find("\x1bP", answered), std::string::npos) << "sixel in the run that had blocks";
+    typeKeys(launcher, "x");
+    EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, answered));
+    pumpFor(launcher, 200);
+    size_t again = launcher.written.size();
+    typeKeys(launcher, "\x1b");
+    EXPECT_TRUE(waitForFrames(launcher, again, 2));
+    EXPECT_EQ(launcher.written.find("\x1b[c", again), std::string::npos) << "the probe asked twice";
+    std::vector<OutputFrame> frames = framesIn(launcher.written, again);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(launcher.written.compare(frames[0].start, 8, "\x1b[1;1H\x1bP"), 0)
+        << "the second run's first frame is no sixel image";
+    typeKeys(launcher, "y");
+    EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, again));
+    pumpFor(launcher, 200);
+    EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "");
+    EXPECT_FALSE(anyCommandRan(fixture));
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(ScreensaverOnATerminal, WithNeitherPixelsNorColoursItIsTheErrorScreen) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    LaunchSettings monochrome;
+    monochrome.term = "xterm-mono";
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture, monochrome));
+    typeKeys(launcher, "\x1b");
+    EXPECT_TRUE(waitForGlyphs(launcher, 1, 1, "Something horribly wrong happened, something that I did NOT expect."));
+    typeKeys(launcher, "x");
+    EXPECT_TRUE(waitForExit(launcher));
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+}  // namespace
