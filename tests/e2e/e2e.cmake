@@ -42,8 +42,10 @@ gtest_discover_tests(posix_e2e_tests DISCOVERY_MODE PRE_TEST)
 pkg_check_modules(E2E_SIXEL REQUIRED IMPORTED_TARGET libsixel)
 add_executable(posix_graphics_e2e_tests
     e2e/screensaver_e2e_test.cpp
+    e2e/pixels_e2e_test.cpp
     e2e/fan.cpp
     e2e/graphicsoutput.cpp
+    e2e/graphicsrun.cpp
     e2e/launcher.cpp
     e2e/fixture.cpp
     e2e/emulator.cpp

@@ -24,15 +24,6 @@ std::vector<OutputFrame> framesIn(const std::string& written, size_t from) {
     return frames;
 }
 
-bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds) {
-    int64_t until = millisecondsNow() + milliseconds;
-    while (framesIn(launcher.written, from).size() < count) {
-        if (millisecondsNow() >= until) return false;
-        pumpFor(launcher, 20);
-    }
-    return true;
-}
-
 std::string bytesBetweenFrames(const std::string& written, const std::vector<OutputFrame>& frames) {
     std::string between;
     for (size_t k = 1; k < frames.size(); ++k) {

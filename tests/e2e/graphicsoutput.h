@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher.h"
 
 struct OutputFrame {
     size_t start, end;  // the frame's bytes in the output, the marks left out
@@ -14,8 +13,6 @@ struct OutputFrame {
 
 // The frames the output holds from 'from' on; a frame still coming is left out.
 std::vector<OutputFrame> framesIn(const std::string& written, size_t from);
-// Takes in output until that many frames have come after 'from'.
-bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds = 5000);
 // Whether anything but frames came between the first frame's start and the last one's end.
 std::string bytesBetweenFrames(const std::string& written, const std::vector<OutputFrame>& frames);
 

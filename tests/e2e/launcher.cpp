@@ -58,6 +58,8 @@ void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSe
     struct winsize size = {};
     size.ws_row = static_cast<unsigned short>(settings.rows);
     size.ws_col = static_cast<unsigned short>(settings.columns);
+    size.ws_xpixel = static_cast<unsigned short>(settings.pixelWidth);
+    size.ws_ypixel = static_cast<unsigned short>(settings.pixelHeight);
     if (openpty(&launcher.master, &launcher.slave, nullptr, nullptr, &size) != 0) abort();
     tcgetattr(launcher.slave, &launcher.modesBefore);
     startEmulator(launcher.emulator, settings.rows, settings.columns);

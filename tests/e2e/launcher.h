@@ -13,6 +13,7 @@ struct LaunchSettings {
     std::string comspec;    // empty: not set
     int rows = 25;
     int columns = 80;
+    int pixelWidth = 0, pixelHeight = 0;  // the pseudo-terminal's size in pixels; 0 as most have
     bool emulatorAnswers = true;  // false: the test answers the launcher's queries itself
 };
 

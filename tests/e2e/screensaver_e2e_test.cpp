@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "fan.h"
-#include "fixture.h"
 #include "graphicsoutput.h"
+#include "graphicsrun.h"
 
 namespace {
 
@@ -144,30 +144,6 @@ std::string describe(const LaunchSettings& settings) {
     return settings.term + (settings.colorterm.empty() ? "" : " COLORTERM=" + settings.colorterm);
 }
 
-ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture) {
-    ExpectedScreen expected = expectedMainScreen(fixture, 1);
-    // The Linux console has a mouse only through gpm.
-    if (launcher.written.find("Mouse not found") != std::string::npos)
-        expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
-    return expected;
-}
-
-// The main screen drawn again after 'from' (until the first frame the old one still stands).
-bool waitForMainScreenAgain(Launcher& launcher, const Fixture& fixture, size_t from) {
-    int64_t until = millisecondsNow() + 5000;
-    while (launcher.written.find("OrvikPOS v3.2", from) == std::string::npos) {
-        if (millisecondsNow() >= until) return false;
-        pumpFor(launcher, 10);
-    }
-    return waitForGlyphs(launcher, 20, 1, fixture.folder);
-}
-
-bool anyCommandRan(const Fixture& fixture) {
-    for (int k = 1; k <= 9; ++k)
-        if (fileExists(fixture.folder + "/Alpha-ran" + std::to_string(k))) return true;
-    return false;
-}
-
 TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScreenBack) {
     struct Kind {
         LaunchSettings settings;
@@ -213,22 +189,6 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         stopLauncher(launcher);
         removeFixture(fixture);
     }
-}
-
-// Waits until the launcher has asked the probe after 'from'.
-bool waitForProbe(Launcher& launcher, size_t from) {
-    int64_t until = millisecondsNow() + 5000;
-    while (launcher.written.find("\x1b[c", from) == std::string::npos) {
-        if (millisecondsNow() >= until) return false;
-        pumpFor(launcher, 10);
-    }
-    return true;
-}
-
-std::string shown(const std::string& bytes) {
-    std::string text;
-    for (char c : bytes) text += c == '\x1b' ? std::string("ESC") : std::string(1, c);
-    return text;
 }
 
 TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysAndAKeyDuringTheProbeEndsIt) {

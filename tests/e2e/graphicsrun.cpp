@@ -1,0 +1,50 @@
+#include "graphicsrun.h"
+
+#include "graphicsoutput.h"
+
+bool waitForProbe(Launcher& launcher, size_t from) {
+    int64_t until = millisecondsNow() + 5000;
+    while (launcher.written.find("\x1b[c", from) == std::string::npos) {
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 10);
+    }
+    return true;
+}
+
+bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (framesIn(launcher.written, from).size() < count) {
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 20);
+    }
+    return true;
+}
+
+bool waitForMainScreenAgain(Launcher& launcher, const Fixture& fixture, size_t from) {
+    int64_t until = millisecondsNow() + 5000;
+    while (launcher.written.find("OrvikPOS v3.2", from) == std::string::npos) {
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 10);
+    }
+    return waitForGlyphs(launcher, 20, 1, fixture.folder);
+}
+
+ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture) {
+    ExpectedScreen expected = expectedMainScreen(fixture, 1);
+    // The Linux console has a mouse only through gpm.
+    if (launcher.written.find("Mouse not found") != std::string::npos)
+        expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
+    return expected;
+}
+
+bool anyCommandRan(const Fixture& fixture) {
+    for (int k = 1; k <= 9; ++k)
+        if (fileExists(fixture.folder + "/Alpha-ran" + std::to_string(k))) return true;
+    return false;
+}
+
+std::string shown(const std::string& bytes) {
+    std::string text;
+    for (char c : bytes) text += c == '\x1b' ? std::string("ESC") : std::string(1, c);
+    return text;
+}

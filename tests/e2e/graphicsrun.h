@@ -1,0 +1,19 @@
+// A screensaver run through the pseudo-terminal: waiting for its stages,
+// and what it must leave behind.
+#pragma once
+#include <stddef.h>
+#include <string>
+
+#include "fixture.h"
+
+// Takes in output until the launcher has asked the graphics probe after 'from'.
+bool waitForProbe(Launcher& launcher, size_t from);
+// Takes in output until that many frames have come after 'from'.
+bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds = 5000);
+// The main screen drawn again after 'from' (until the first frame the old one still stands).
+bool waitForMainScreenAgain(Launcher& launcher, const Fixture& fixture, size_t from);
+// The main screen of the standard fixture as this terminal shows it.
+ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture);
+bool anyCommandRan(const Fixture& fixture);
+// Bytes for a failure message, ESC spelt out.
+std::string shown(const std::string& bytes);
