@@ -258,3 +258,58 @@ TEST(Presenter, ErasesRunsOfBlanksWhereTheTerminalErasesInItsColours) {
         stopEmulator(emulator);
     }
 }
+
+// Graphics mode's half blocks: every colour as foreground and background
+// (backgrounds 8-15 only where the terminal has 16 colours or more), then
+// only the cells whose block changed.
+TEST(Presenter, BlockCellsInTheirColoursAndAgainOnlyTheChangedOnes) {
+    const int32_t codePoints[4] = {0x2580, 0x2584, 0x2588, 0x20};
+    const uint8_t glyphOfCodePoint[4] = {223, 220, 219, ' '};
+    for (const TerminalKind& kind : terminalKinds) {
+        TerminalCapabilities caps = capabilitiesOf(kind);
+        int backgrounds = caps.depth >= sixteenColours ? 16 : 8;
+        static BlockScreen blocks, shownBlocks;
+        for (int r = 0; r < screenRows; ++r)
+            for (int c = 0; c < screenColumns; ++c) {
+                int n = r * screenColumns + c;
+                blocks[r][c] = BlockCell{codePoints[n % 4], static_cast<uint8_t>(n / 4 % 16),
+                                         static_cast<uint8_t>(n / 64 % backgrounds)};
+            }
+        Emulator emulator;
+        startEmulator(emulator, 25, 80);
+        ShownScreen shown;
+        forgetShownScreen(shown);
+        bool blocksShown = false;
+        std::string out;
+        presentBlockCells(blocks, shownBlocks, blocksShown, shown, caps, out);
+        blocks[4][10].codePoint = 0x2584;
+        blocks[4][11].foreground = 3;
+        blocks[24][79].background = 5;
+        out.clear();
+        emulator.recordDamage = true;
+        presentBlockCells(blocks, shownBlocks, blocksShown, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        const std::set<std::pair<int, int>> changed = {{5, 11}, {5, 12}, {25, 80}};
+        EXPECT_EQ(emulator.damaged, changed) << describe(kind);
+        emulator.recordDamage = false;
+        out.clear();
+        blocksShown = false;
+        presentBlockCells(blocks, shownBlocks, blocksShown, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        int wrong = 0;
+        for (int r = 0; r < screenRows && wrong < 5; ++r)
+            for (int c = 0; c < screenColumns && wrong < 5; ++c) {
+                const BlockCell& cell = blocks[r][c];
+                SeenCell seen = seenCell(emulator, r + 1, c + 1);
+                int k = cell.codePoint == 0x2580 ? 0 : cell.codePoint == 0x2584 ? 1 : cell.codePoint == 0x2588 ? 2 : 3;
+                bool right = seen.glyph == glyphOfCodePoint[k] && seen.foreground == cell.foreground &&
+                             seen.background == cell.background;
+                if (!right) ++wrong;
+                EXPECT_TRUE(right) << describe(kind) << " row " << r + 1 << " column " << c + 1 << ": glyph "
+                                   << int(seen.glyph) << " in " << seen.foreground << " on " << seen.background
+                                   << ", wanted U+" << std::hex << cell.codePoint << std::dec << " in "
+                                   << int(cell.foreground) << " on " << int(cell.background);
+            }
+        stopEmulator(emulator);
+    }
+}
