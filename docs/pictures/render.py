@@ -47,6 +47,20 @@ def read_psf(path):
     raise SystemExit('only PSF 1 fonts are read here')
 
 
+# The block glyphs, drawn as their shapes where the font has none.
+BLOCKS = {0xDB: lambda x, y, w, h: True, 0xDC: lambda x, y, w, h: y >= h // 2,
+          0xDD: lambda x, y, w, h: x < w // 2, 0xDE: lambda x, y, w, h: x >= w // 2,
+          0xDF: lambda x, y, w, h: y < h // 2}
+
+
+def glyph_row(glyph, y, width, height, glyphs, table):
+    point = code_point(glyph)
+    if point not in table and glyph in BLOCKS:
+        inside = BLOCKS[glyph]
+        return sum(0x80 >> x for x in range(width) if inside(x, y, width, height))
+    return glyphs[table.get(point, table.get(0x3F, 0))][y]
+
+
 def render(cells_path, png_path, font_path):
     width, height, glyphs, table = read_psf(font_path)
     rows = [line.strip() for line in open(cells_path) if line.strip()]
@@ -56,7 +70,7 @@ def render(cells_path, png_path, font_path):
         for y in range(height):
             line = bytearray()
             for glyph, fg, bg in cells:
-                bits = glyphs[table.get(code_point(glyph), table.get(0x3F, 0))][y]
+                bits = glyph_row(glyph, y, width, height, glyphs, table)
                 for x in range(width):
                     colour = VGA[fg] if bits & (0x80 >> x) else VGA[bg]
                     line += bytes(((colour >> 16) & 255, (colour >> 8) & 255, colour & 255))
