@@ -164,4 +164,54 @@ TEST(SixelChanges, EachRunOfMarkedCellRowsIsOneImageAtItsRow) {
     }
 }
 
+TEST(SixelChanges, FromTheTopDownToTheLastMarkedCellRowIsOneImage) {
+    // As above: 8 x 16 cells, frame row 20 never shown.
+    struct Case {
+        std::vector<int> frameRows;
+        std::string images;
+    };
+    const Case cases[] = {
+        {{}, ""}, {{20}, ""}, {{0}, "1+1"}, {{18, 19}, "1+2"}, {{0, 240, 479}, "1+25"}, {{40, 21}, "1+3"},
+    };
+    static FramePixels frame;
+    for (int y = 0; y < graphicsHeight; ++y)
+        for (int x = 0; x < graphicsWidth; ++x) frame[y][x] = static_cast<uint8_t>((x / 3 + y) % 16);
+    auto scale = scaleFor(8, 16);
+    for (const Case& c : cases) {
+        std::ostringstream rows;
+        for (int y : c.frameRows) rows << y << " ";
+        std::vector<uint32_t> bits = markedRows(c.frameRows);
+        Text stream;
+        encodeSixelDownToChanges(frame, *scale, bits.data(), stream);
+        std::ostringstream images;
+        for (const SixelImage& image : decoded(stream, rows.str())) {
+            images << (images.tellp() > 0 ? " " : "") << image.row << "+" << image.picture.height / 16;
+            int cellRows = image.picture.height / 16;
+            Picture top = blankPicture(640, 16 * cellRows);
+            Picture whole = scaledPicture(frame, 8, 16);
+            std::memcpy(top.pixels.data(), whole.pixels.data(), top.pixels.size());
+            EXPECT_EQ(firstDifference(image.picture, top), "") << "frame rows " << rows.str();
+        }
+        EXPECT_EQ(images.str(), c.images) << "frame rows " << rows.str();
+    }
+}
+
+// xterm defines a register without selecting it, so a definition is
+// followed by the selection of the same register.
+TEST_F(SixelFrames, EveryRegisterDefinedIsThenSelected) {
+    auto scale = scaleFor(10, 20);
+    Text stream;
+    encodeSixelFrame(asFrame(frameAfter(1000)), *scale, stream);
+    std::string all(stream.bytes, stream.length);
+    int definitions = 0;
+    for (size_t at = all.find(";2;"); at != std::string::npos; at = all.find(";2;", at + 1)) {
+        size_t hash = all.rfind('#', at);
+        std::string selection = all.substr(hash, at - hash);
+        size_t end = all.find_first_not_of("0123456789;", at + 1);
+        EXPECT_EQ(all.substr(end, selection.size()), selection) << "at byte " << end;
+        ++definitions;
+    }
+    EXPECT_EQ(definitions, 16);
+}
+
 }  // namespace

@@ -19,18 +19,22 @@ struct Band {
 uint32_t percentOf(uint32_t rgb, int shift) { return ((rgb >> shift & 0xFF) * 100 + 127) / 255; }
 
 // Terminals may give each image registers of its own, so every image
-// defines the ones it uses, each where it is first used.
+// defines the ones it uses, each where it is first used, and then selects
+// it: some terminals (xterm among them) define a register without selecting it.
 void selectColour(Text& out, int colour, bool (&defined)[16]) {
+    if (!defined[colour]) {
+        defined[colour] = true;
+        appendByte(out, '#');
+        appendDecimal(out, static_cast<uint32_t>(colour));
+        appendZeroEnded(out, ";2;");
+        appendDecimal(out, percentOf(vgaRgb[colour], 16));
+        appendByte(out, ';');
+        appendDecimal(out, percentOf(vgaRgb[colour], 8));
+        appendByte(out, ';');
+        appendDecimal(out, percentOf(vgaRgb[colour], 0));
+    }
     appendByte(out, '#');
     appendDecimal(out, static_cast<uint32_t>(colour));
-    if (defined[colour]) return;
-    defined[colour] = true;
-    appendZeroEnded(out, ";2;");
-    appendDecimal(out, percentOf(vgaRgb[colour], 16));
-    appendByte(out, ';');
-    appendDecimal(out, percentOf(vgaRgb[colour], 8));
-    appendByte(out, ';');
-    appendDecimal(out, percentOf(vgaRgb[colour], 0));
 }
 
 // A run of four or more is shorter as a repeat; the empty tail is left out.
@@ -116,4 +120,13 @@ void encodeSixelChanges(const FramePixels& frame, const ImageScale& scale, const
         while (row < screenRows && cellRowChanged(scale, rowsChanged, row)) ++row;
         appendImage(out, frame, scale, first, row - first, band);
     }
+}
+
+void encodeSixelDownToChanges(const FramePixels& frame, const ImageScale& scale, const uint32_t* rowsChanged,
+                              Text& out) {
+    int rows = screenRows;
+    while (rows > 0 && !cellRowChanged(scale, rowsChanged, rows - 1)) --rows;
+    if (rows == 0) return;
+    Band band{{}, scale.width, 0};
+    appendImage(out, frame, scale, 0, rows, band);
 }
