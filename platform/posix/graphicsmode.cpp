@@ -34,6 +34,11 @@ enum {
 // A terminal that knows synchronised updates shows each frame whole.
 static const char frameStart[] = "\x1b[?2026h";
 static const char frameEnd[] = "\x1b[?2026l";
+// Sixel display mode: images at the top left, and one that reaches the
+// bottom row does not scroll the screen, as it does where the cursor places
+// it. Saved before and restored after where the terminal can, else reset.
+static const char sixelDisplayModeOn[] = "\x1b[?80s\x1b[?80h";
+static const char sixelDisplayModeOff[] = "\x1b[?80l\x1b[?80r";
 
 static GraphicsPresenter presenter;
 static ImageScale scale;
@@ -130,6 +135,7 @@ void enterGraphicsMode() {
     chooseScale();
     clearFrameBuffer();
     clearToBlack();
+    if (presenter == sixelImages) pendingOutput += sixelDisplayModeOn;
     flushOutput();
     lastTurn = 0;
     framesBegun = false;
@@ -142,6 +148,7 @@ void leaveGraphicsMode() {
         encodeKittyDelete(kittyImageId, encoded);
         appendEncoded();
     }
+    if (presenter == sixelImages) pendingOutput += sixelDisplayModeOff;
     forgetTerminalScreen();
     flushOutput();
 }
@@ -160,7 +167,7 @@ static void encodeFrame() {
         encodeKittyFrame(frameBuffer, scale, kittyImageId, encoded);
         break;
     case sixelImages:
-        encodeSixelChanges(frameBuffer, scale, frameRowsChanged, encoded);
+        encodeSixelDownToChanges(frameBuffer, scale, frameRowsChanged, encoded);
         break;
     case blockCells:
         presentBlocks(frameBuffer, halfBlocks, terminal.depth >= sixteenColours ? 16 : 8, wantedBlocks);

@@ -137,10 +137,12 @@ TEST(PixelScreensaver, SixelImagesShowTheFrameBufferScaledToTheCells) {
         if (!lines.empty()) {
             EXPECT_EQ(lines[0], 1) << c.what << ": the first frame shows the first line alone";
         }
-        // Leaving clears the terminal, and the images with it, before the text screen comes back.
-        size_t after = frames.back().end;
-        size_t clear = launcher.written.find("\x1b[H\x1b[2J", after);
-        EXPECT_LT(clear, launcher.written.find("OrvikPOS v3.2", after)) << c.what;
+        // Images in sixel display mode (no scrolling at the bottom row) from before the first frame;
+        // leaving ends it and clears the terminal, and the images with it, before the text screen.
+        EXPECT_LT(launcher.written.find("\x1b[?80h", before), frames[0].start) << c.what;
+        size_t after = frames.back().end, mainScreen = launcher.written.find("OrvikPOS v3.2", after);
+        EXPECT_LT(launcher.written.find("\x1b[?80l", after), mainScreen) << c.what;
+        EXPECT_LT(launcher.written.find("\x1b[H\x1b[2J", after), mainScreen) << c.what;
         stopLauncher(launcher);
         removeFixture(fixture);
     }
