@@ -10,6 +10,12 @@ int64_t monotonicMilliseconds() {
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
+int64_t monotonicMicroseconds() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+}
+
 int millisecondsToNextSecond() {
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);

@@ -3,5 +3,6 @@
 #include <stdint.h>
 
 int64_t monotonicMilliseconds();
+int64_t monotonicMicroseconds();
 // Until the wall clock's second changes, rounded up.
 int millisecondsToNextSecond();

@@ -26,6 +26,7 @@ enum GraphicsPresenter { kittyImages, sixelImages, blockCells };
 enum {
     probeTimeout = 400,  // milliseconds; a terminal that never answers gets the blocks
     frameInterval = 33,
+    turnInterval = 100,  // microseconds: often enough to keep a fast terminal fed, rare enough for the lines
     guessedCellWidth = 10,
     guessedCellHeight = 20,
     kittyImageId = 1,
@@ -154,8 +155,8 @@ void leaveGraphicsMode() {
 }
 
 bool graphicsTurnDue() {
-    int64_t now = monotonicMilliseconds();
-    if (now == lastTurn) return false;
+    int64_t now = monotonicMicroseconds();
+    if (now - lastTurn < turnInterval) return false;
     lastTurn = now;
     return true;
 }

@@ -9,7 +9,7 @@ void enterGraphicsMode();
 // Sends the frame on its way whole and takes the images away; the text
 // screen is then drawn afresh.
 void leaveGraphicsMode();
-// True at most once a millisecond: the terminal's turn between two lines.
+// True at most every 100 microseconds: the terminal's turn between two lines.
 bool graphicsTurnDue();
 // Writes what the terminal takes of the frame on its way; when that is out,
 // the frame interval has passed and rows have changed, starts the next one.
