@@ -17,6 +17,7 @@
 #include "platform/posix/graphics/blocks.h"
 #include "platform/posix/graphics/kitty.h"
 #include "platform/posix/graphics/sixel.h"
+#include "ptybench.h"
 #include "screens/screens.h"
 #include "virtual/virtualplatform.h"
 
@@ -53,11 +54,22 @@ double linesPerSecond() {
     return lines / (now - start);
 }
 
-enum Presenter { sixelWhole, sixelChanged, kittyWhole, halfCells, quadrantCells, sextantCells, brailleCells };
-const char* const presenterNames[] = {"sixel, whole frame", "sixel, changed rows", "kitty, whole frame",
+enum Presenter {
+    sixelWhole,
+    sixelChanged,
+    sixelFromTop,
+    kittyWhole,
+    halfCells,
+    quadrantCells,
+    sextantCells,
+    brailleCells,
+    presenterCount
+};
+const char* const presenterNames[] = {"sixel, whole frame", "sixel, changed rows",
+                                      "sixel, top to last change (the launcher's)", "kitty, 640 x 480 stretched",
                                       "half blocks", "quadrants", "sextants", "braille"};
-const BlockGlyphs glyphsOf[] = {halfBlocks, halfBlocks, halfBlocks, halfBlocks, quadrantBlocks, sextantBlocks,
-                                brailleDots};
+const BlockGlyphs glyphsOf[] = {halfBlocks, halfBlocks, halfBlocks,     halfBlocks,
+                                halfBlocks, quadrantBlocks, sextantBlocks, brailleDots};
 
 // Block cells as a plain diff writer would send them: a cursor move where a
 // run of changed cells breaks, a 16-colour SGR where the colours change,
@@ -86,7 +98,8 @@ size_t blockBytes(const BlockScreen& now, const BlockScreen& before) {
 
 struct Presenters {
     ImageScale scale;
-    BlockScreen shown[7];  // what the terminal shows, per block presenter
+    ImageScale kittyScale;  // the frame's own pixels, stretched by the terminal
+    BlockScreen shown[presenterCount];  // what the terminal shows, per block presenter
     Text out;
 };
 
@@ -96,7 +109,8 @@ size_t presentOnce(Presenters& p, Presenter presenter, const uint32_t* rows) {
     switch (presenter) {
     case sixelWhole: encodeSixelFrame(frameBuffer, p.scale, p.out); return p.out.length;
     case sixelChanged: encodeSixelChanges(frameBuffer, p.scale, rows, p.out); return p.out.length;
-    case kittyWhole: encodeKittyFrame(frameBuffer, p.scale, 1, p.out); return p.out.length;
+    case sixelFromTop: encodeSixelDownToChanges(frameBuffer, p.scale, rows, p.out); return p.out.length;
+    case kittyWhole: encodeKittyFrame(frameBuffer, p.kittyScale, 1, p.out); return p.out.length;
     default: {
         static BlockScreen cells;
         presentBlocks(frameBuffer, glyphsOf[presenter], 16, cells);
@@ -143,7 +157,7 @@ void blank(Presenters& p) {
 // The frame after 1, 100, 1000 and 10000 lines; changed rows since the one before.
 void framesAfterLines(Presenters& p) {
     const int checkpoints[] = {1, 100, 1000, 10000};
-    std::vector<std::vector<Measure>> table(7);
+    std::vector<std::vector<Measure>> table(presenterCount);
     startDrawing();
     blank(p);
     int drawn = 0;
@@ -152,20 +166,22 @@ void framesAfterLines(Presenters& p) {
         uint32_t rows[sizeof frameRowsChanged / sizeof frameRowsChanged[0]];
         std::memcpy(rows, frameRowsChanged, sizeof rows);
         std::memset(frameRowsChanged, 0, sizeof frameRowsChanged);
-        for (int presenter = 0; presenter < 7; ++presenter) {
+        for (int presenter = 0; presenter < presenterCount; ++presenter) {
             table[presenter].push_back(timedPresent(p, Presenter(presenter), rows));
             presentOnce(p, Presenter(presenter), rows);
         }
     }
-    std::printf("Frames of %d x %d cells of %d x %d pixels (an image of %d x %d). fps is what the encoder\n",
+    std::printf("Frames of %d x %d cells of %d x %d pixels (a sixel image of %d x %d; kitty's is the\n",
                 screenColumns, screenRows, cellWidth, cellHeight, p.scale.width, p.scale.height);
+    std::printf("frame's own 640 x 480, which the terminal stretches over the cells). fps is what the encoder\n");
     std::printf("alone can make; bytes are one frame's output. Changed rows and the block cells are sent\n");
     std::printf("against the frame before (the one after the previous column's lines; blank at first);\n");
     std::printf("block bytes are estimated as a plain diff writer sends them (cursor moves, 16-colour\n");
     std::printf("SGR, UTF-8 glyphs).\n\n");
     std::printf("| presenter | after 1 line | after 100 lines | after 1000 lines | after 10000 lines |\n");
     std::printf("|---|---|---|---|---|\n");
-    for (int presenter = 0; presenter < 7; ++presenter) printRow(presenterNames[presenter], table[presenter]);
+    for (int presenter = 0; presenter < presenterCount; ++presenter)
+        printRow(presenterNames[presenter], table[presenter]);
 }
 
 // Lines at full speed, a frame every 1/30 s of them: what each presenter
@@ -177,7 +193,7 @@ void pacedFrames(Presenters& p, double linesASecond) {
     std::printf("presenter sending what changed since its previous frame; mean of frames 31-90.\n\n");
     std::printf("| presenter | first frame, bytes | later frames, bytes | encoding ms a frame |\n");
     std::printf("|---|---|---|---|\n");
-    for (int presenter : {sixelChanged, kittyWhole, halfCells, quadrantCells, sextantCells, brailleCells}) {
+    for (int presenter : {sixelChanged, sixelFromTop, kittyWhole, halfCells, quadrantCells, sextantCells, brailleCells}) {
         startDrawing();
         blank(p);
         size_t first = 0, later = 0;
@@ -200,14 +216,17 @@ void pacedFrames(Presenters& p, double linesASecond) {
 
 }  // namespace
 
-int main() {
+// With the launcher's path, the paced screensaver through a pseudo-terminal too.
+int main(int argc, char** argv) {
     virtualStart();
     auto presenters = std::make_unique<Presenters>();
     setImageScale(presenters->scale, cellWidth, cellHeight);
+    setFrameSizedImage(presenters->kittyScale);
     double rate = linesPerSecond();
     std::printf("Lines into the 640 x 480 frame buffer (drawLine, the screensaver's sequence from\n");
     std::printf("(350, 350)): %.0f lines a second.\n\n", rate);
     framesAfterLines(*presenters);
     pacedFrames(*presenters, rate);
+    if (argc > 1) pacedThroughPseudoTerminal(argv[1]);
     return 0;
 }

@@ -1,0 +1,178 @@
+// The paced screensaver end to end: the real launcher in a pseudo-terminal,
+// the benchmark playing the terminal (answering the probe as a sixel, kitty
+// or text terminal would) and taking its output at full speed or at a
+// bounded rate. Frames are counted by their synchronised-update marks.
+#include "ptybench.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+enum { measuredMilliseconds = 3000 };
+
+int64_t millisecondsNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) abort();
+    fwrite(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+}
+
+std::string makeFolder() {
+    char pattern[] = "/tmp/orvik-ptybench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) abort();
+    std::string folder = pattern;
+    writeFile(folder + "/folders.dat", "\"\"\r\n\"One\"\r\n\"Two\"\r\n\"Three\"\r\n");
+    std::string line;
+    for (int i = 0; i < 18; ++i) line += std::string(i ? "," : "") + "\"true\"";
+    writeFile(folder + "/One.dat", line + "\r\n");
+    return folder;
+}
+
+struct Terminal {
+    pid_t pid;
+    int master;
+    std::string output;
+};
+
+void start(Terminal& terminal, const char* launcher, const std::string& folder) {
+    struct winsize size = {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int slave;
+    if (openpty(&terminal.master, &slave, nullptr, nullptr, &size) != 0) abort();
+    terminal.pid = fork();
+    if (terminal.pid == 0) {
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        close(slave);
+        close(terminal.master);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        setenv("TERM", "xterm-256color", 1);
+        setenv("LC_ALL", "C.UTF-8", 1);
+        execl(launcher, launcher, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(slave);
+    fcntl(terminal.master, F_SETFL, fcntl(terminal.master, F_GETFL) | O_NONBLOCK);
+}
+
+// Takes in output for the time given, at most 'rate' bytes a second (0: as fast as it comes).
+void take(Terminal& terminal, int milliseconds, double rate) {
+    int64_t start = millisecondsNow(), until = start + milliseconds;
+    size_t taken = 0;
+    char buffer[65536];
+    for (int64_t now = start; now < until; now = millisecondsNow()) {
+        size_t allowed = sizeof buffer;
+        if (rate > 0) {
+            double due = rate * double(now - start) / 1000 - double(taken);
+            allowed = due < 1 ? 0 : due < double(sizeof buffer) ? size_t(due) : sizeof buffer;
+        }
+        if (allowed == 0) {
+            usleep(1000);
+            continue;
+        }
+        ssize_t n = read(terminal.master, buffer, allowed);
+        if (n > 0) {
+            terminal.output.append(buffer, static_cast<size_t>(n));
+            taken += static_cast<size_t>(n);
+            continue;
+        }
+        struct pollfd output = {terminal.master, POLLIN, 0};
+        poll(&output, 1, 5);
+    }
+}
+
+void type(Terminal& terminal, const std::string& keys) {
+    if (write(terminal.master, keys.data(), keys.size()) != ssize_t(keys.size())) abort();
+}
+
+void finish(Terminal& terminal) {
+    kill(terminal.pid, SIGKILL);
+    waitpid(terminal.pid, nullptr, 0);
+    close(terminal.master);
+}
+
+struct Figures {
+    int frames;
+    double bytesPerFrame;
+};
+
+// The frames whose end came within the output from 'from' on.
+Figures framesIn(const std::string& output, size_t from) {
+    const std::string start = "\x1b[?2026h", end = "\x1b[?2026l";
+    Figures figures{0, 0};
+    size_t bytes = 0;
+    for (size_t at = output.find(start, from); at != std::string::npos; at = output.find(start, at + 1)) {
+        size_t stop = output.find(end, at);
+        if (stop == std::string::npos) break;
+        ++figures.frames;
+        bytes += stop + end.size() - at;
+    }
+    if (figures.frames > 0) figures.bytesPerFrame = double(bytes) / figures.frames;
+    return figures;
+}
+
+struct Kind {
+    const char* name;
+    const char* answers;  // to the probe
+    double rate;          // bytes a second the terminal takes; 0: all at once
+};
+
+void measure(const char* launcher, const std::string& folder, const Kind& kind) {
+    Terminal terminal;
+    start(terminal, launcher, folder);
+    take(terminal, 500, 0);  // the main screen
+    type(terminal, "\x1b");
+    int64_t until = millisecondsNow() + 2000;
+    while (terminal.output.find("\x1b[c") == std::string::npos && millisecondsNow() < until) take(terminal, 10, 0);
+    type(terminal, kind.answers);
+    take(terminal, 300, kind.rate);
+    size_t from = terminal.output.size();
+    take(terminal, measuredMilliseconds, kind.rate);
+    Figures figures = framesIn(terminal.output, from);
+    double seconds = measuredMilliseconds / 1000.0;
+    printf("| %s | %.1f | %.0f | %.2f |\n", kind.name, figures.frames / seconds, figures.bytesPerFrame,
+           figures.frames * figures.bytesPerFrame / seconds / 1e6);
+    finish(terminal);
+}
+
+}  // namespace
+
+void pacedThroughPseudoTerminal(const char* launcher) {
+    const Kind kinds[] = {
+        {"half blocks (no pixels told)", "\x1b[?1;2c", 0},
+        {"sixel, 10 x 20 cells", "\x1b[6;20;10t\x1b[?62;4;22c", 0},
+        {"kitty, 640 x 480 stretched", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", 0},
+        {"sixel, a terminal taking 4 MB/s", "\x1b[6;20;10t\x1b[?62;4;22c", 4e6},
+        {"kitty, a terminal taking 4 MB/s", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", 4e6},
+    };
+    std::string folder = makeFolder();
+    printf("\nThe paced screensaver end to end: %s in an 80 x 25 pseudo-terminal, the benchmark\n", launcher);
+    printf("answering the probe and taking the output; frames counted by their synchronised-update\n");
+    printf("marks over %d s, from 0.3 s after the answers.\n\n", measuredMilliseconds / 1000);
+    printf("| terminal | frames a second | bytes a frame | MB a second |\n");
+    printf("|---|---|---|---|\n");
+    for (const Kind& kind : kinds) measure(launcher, folder, kind);
+    std::string remove = "rm -rf '" + folder + "'";
+    if (system(remove.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());
+}
