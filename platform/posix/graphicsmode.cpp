@@ -136,7 +136,10 @@ void enterGraphicsMode() {
     chooseScale();
     clearFrameBuffer();
     clearToBlack();
-    if (presenter == sixelImages) pendingOutput += sixelDisplayModeOn;
+    if (presenter == sixelImages) {
+        pendingOutput += sixelDisplayModeOn;
+        undoOnSignal(sixelDisplayModeOff);
+    }
     flushOutput();
     lastTurn = 0;
     framesBegun = false;
@@ -149,7 +152,10 @@ void leaveGraphicsMode() {
         encodeKittyDelete(kittyImageId, encoded);
         appendEncoded();
     }
-    if (presenter == sixelImages) pendingOutput += sixelDisplayModeOff;
+    if (presenter == sixelImages) {
+        pendingOutput += sixelDisplayModeOff;
+        undoOnSignal(nullptr);
+    }
     forgetTerminalScreen();
     flushOutput();
 }

@@ -22,6 +22,7 @@ static const char mouseReportsOffBytes[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
 static char resetBytes[2][512];
 static size_t resetLength[2];
 static volatile sig_atomic_t resetInUse = 0;
+static const char* graphicsUndo = nullptr;
 
 void saveTerminalModes() { modesSaved = tcgetattr(STDIN_FILENO, &savedModes) == 0; }
 
@@ -68,6 +69,7 @@ static void appendReset(char* to, size_t& length, const char* bytes) {
 static void buildResetBytes() {
     int spare = resetInUse ? 0 : 1;
     size_t length = 0;
+    appendReset(resetBytes[spare], length, graphicsUndo);
     if (terminal.mouseReports) appendReset(resetBytes[spare], length, mouseReportsOffBytes);
     appendReset(resetBytes[spare], length, terminal.keypadOff);
     appendReset(resetBytes[spare], length, terminal.attributesOff);
@@ -108,6 +110,11 @@ void tearDownTerminal() {
     append(terminal.showCursor);
     flushOutput();
     leaveRawMode();
+}
+
+void undoOnSignal(const char* bytes) {
+    graphicsUndo = bytes;
+    buildResetBytes();
 }
 
 void terminalSizeChanged() {

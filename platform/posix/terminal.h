@@ -13,5 +13,7 @@ void handOverTerminal();    // cooked mode, no mouse reports, for a command
 void takeBackTerminal();    // after the command
 // The terminal's size changed or is not known any more.
 void terminalSizeChanged();
+// What a signal handler also sends while a mode of graphics is in force; nullptr for nothing.
+void undoOnSignal(const char* bytes);
 // For a signal handler: async-signal-safe, restores what setUpTerminal changed.
 void resetTerminalFromSignal();

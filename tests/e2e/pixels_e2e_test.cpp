@@ -4,6 +4,7 @@
 // of the screensaver's lines whose frame buffer the picture shows exactly,
 // scaled as the image pixels' centres fall.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -175,6 +176,21 @@ TEST(PixelScreensaver, KittyImagesAreTheFrameBufferAndWaitForTheTerminal) {
     // Leaving takes the image away before the text screen comes back.
     size_t after = frames.back().end;
     EXPECT_LT(launcher.written.find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\", after), launcher.written.find("OrvikPOS v3.2", after));
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(PixelScreensaver, ASignalDuringTheFramesLeavesSixelDisplayModeToo) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    size_t before = 0;
+    ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b[6;20;10t\x1b[?62;4;22c", before));
+    kill(launcher.pid, SIGTERM);
+    EXPECT_TRUE(waitForExit(launcher));
+    size_t lastFrame = launcher.written.rfind("\x1b[?2026h");
+    ASSERT_NE(lastFrame, std::string::npos);
+    EXPECT_NE(launcher.written.find("\x1b[?80l", lastFrame), std::string::npos);
+    EXPECT_TRUE(launcher.emulator.cursorVisible);
     stopLauncher(launcher);
     removeFixture(fixture);
 }
