@@ -6,8 +6,10 @@
 GraphicsAnswers graphicsAnswers;
 
 // The Linux console never has kitty graphics, and the multiplexers take an
-// APC string as a title, which would then show the query in a status line.
+// APC string as a title, which would then show the query in a status line;
+// inside one $TMUX or $STY is set whatever $TERM says.
 static bool mayAnswerKittyQuery() {
+    if (getenv("TMUX") != nullptr || getenv("STY") != nullptr) return false;
     const char* name = getenv("TERM");
     if (name == nullptr) return true;
     for (const char* prefix : {"linux", "screen", "tmux"})

@@ -30,6 +30,7 @@ static std::vector<std::string> environmentFor(const std::string& folder, const 
     };
     if (!settings.colorterm.empty()) environment.push_back("COLORTERM=" + settings.colorterm);
     if (!settings.comspec.empty()) environment.push_back("COMSPEC=" + settings.comspec);
+    environment.insert(environment.end(), settings.environment.begin(), settings.environment.end());
     return environment;
 }
 

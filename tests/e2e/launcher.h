@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/types.h>
 #include <termios.h>
+#include <vector>
 
 #include "emulator.h"
 
@@ -15,6 +16,7 @@ struct LaunchSettings {
     int columns = 80;
     int pixelWidth = 0, pixelHeight = 0;  // the pseudo-terminal's size in pixels; 0 as most have
     bool emulatorAnswers = true;  // false: the test answers the launcher's queries itself
+    std::vector<std::string> environment;  // more entries, NAME=value
 };
 
 struct Launcher {

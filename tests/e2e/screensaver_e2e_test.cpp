@@ -141,22 +141,25 @@ std::vector<long> linesOfEachFrame(const std::string& written, size_t from, bool
 }
 
 std::string describe(const LaunchSettings& settings) {
-    return settings.term + (settings.colorterm.empty() ? "" : " COLORTERM=" + settings.colorterm);
+    std::string what = settings.term + (settings.colorterm.empty() ? "" : " COLORTERM=" + settings.colorterm);
+    for (const std::string& entry : settings.environment) what += " " + entry;
+    return what;
 }
 
 TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScreenBack) {
     struct Kind {
         LaunchSettings settings;
-        bool brightBackgrounds;
+        bool brightBackgrounds = true;
+        bool kittyAsked = false;  // the Linux console and the multiplexers are not asked
     };
-    Kind kinds[4];
-    kinds[0].brightBackgrounds = true;
+    Kind kinds[5];
+    kinds[0].kittyAsked = true;
     kinds[1].settings.colorterm = "truecolor";
-    kinds[1].brightBackgrounds = true;
+    kinds[1].kittyAsked = true;
     kinds[2].settings.term = "linux";
     kinds[2].brightBackgrounds = false;
     kinds[3].settings.term = "screen-256color";
-    kinds[3].brightBackgrounds = true;
+    kinds[4].settings.environment = {"TMUX=/tmp/tmux-0/default,1,0"};
     for (const Kind& kind : kinds) {
         std::string what = describe(kind.settings);
         Fixture fixture = standardFixture();
@@ -182,10 +185,7 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         if (!lines.empty()) {
             EXPECT_GT(lines.back(), 1000) << what << ": the lines go in at full speed";
         }
-        bool multiplexer = kind.settings.term.compare(0, 6, "screen") == 0;
-        if (multiplexer || kind.settings.term == "linux") {
-            EXPECT_EQ(launcher.written.find("\x1b_G", before), std::string::npos) << what << ": an APC string";
-        }
+        EXPECT_EQ(launcher.written.find("\x1b_G", before) != std::string::npos, kind.kittyAsked) << what;
         stopLauncher(launcher);
         removeFixture(fixture);
     }
