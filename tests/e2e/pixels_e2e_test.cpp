@@ -149,15 +149,11 @@ TEST(PixelScreensaver, SixelImagesShowTheFrameBufferScaledToTheCells) {
     }
 }
 
-TEST(PixelScreensaver, KittyImagesAreTheFrameBufferAndWaitForTheTerminal) {
+TEST(PixelScreensaver, KittyImagesAreTheFrameBufferItselfAndGoAwayAfter) {
     Fixture fixture = standardFixture();
     Launcher launcher;
     size_t before = 0;
     ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", before));
-    // A terminal that takes nothing for a while: the launcher goes on drawing
-    // without queueing frames, so the next frame shows far more lines.
-    usleep(1000 * 1000);
-    EXPECT_TRUE(waitForFrames(launcher, before, framesIn(launcher.written, before).size() + 4));
     expectMainScreenBack(launcher, fixture, before, "kitty");
 
     std::vector<OutputFrame> frames = framesIn(launcher.written, before);
@@ -166,16 +162,38 @@ TEST(PixelScreensaver, KittyImagesAreTheFrameBufferAndWaitForTheTerminal) {
     std::string problem;
     std::vector<long> lines = linesOfEachFrame(launcher.written, before, kitty, 0, Picture{0, 0, {}}, problem);
     EXPECT_EQ(problem, "");
-    ASSERT_GE(lines.size(), 8u);
-    EXPECT_EQ(lines[0], 1) << "the first frame shows the first line alone";
-    std::vector<long> gaps;
-    for (size_t k = 1; k < lines.size(); ++k) gaps.push_back(lines[k] - lines[k - 1]);
-    std::vector<long> sorted = gaps;
-    std::sort(sorted.begin(), sorted.end());
-    EXPECT_GE(sorted.back(), 5 * sorted[sorted.size() / 2]) << "no frame waited for the terminal";
+    EXPECT_GE(lines.size(), 6u);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    if (!lines.empty()) {
+        EXPECT_EQ(lines[0], 1) << "the first frame shows the first line alone";
+    }
     // Leaving takes the image away before the text screen comes back.
     size_t after = frames.back().end;
     EXPECT_LT(launcher.written.find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\", after), launcher.written.find("OrvikPOS v3.2", after));
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+// A terminal that takes nothing for a while: the launcher goes on drawing
+// without queueing frames, so the frame after the pause shows far more
+// lines than one frame's worth.
+TEST(PixelScreensaver, ATerminalThatTakesNothingForAWhileGetsNoQueueOfFrames) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    size_t before = 0;
+    ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b[6;20;10t\x1b[?62;4;22c", before));
+    usleep(1500 * 1000);
+    EXPECT_TRUE(waitForFrames(launcher, before, framesIn(launcher.written, before).size() + 6));
+    expectMainScreenBack(launcher, fixture, before, "sixel");
+    std::string problem;
+    std::vector<long> lines =
+        linesOfEachFrame(launcher.written, before, sixel, 20, Picture{800, 500, {}}, problem);
+    EXPECT_EQ(problem, "");
+    ASSERT_GE(lines.size(), 10u);
+    std::vector<long> gaps;
+    for (size_t k = 1; k < lines.size(); ++k) gaps.push_back(lines[k] - lines[k - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps.back(), 5 * gaps[gaps.size() / 2]) << "frames queued while the terminal took nothing";
     stopLauncher(launcher);
     removeFixture(fixture);
 }
