@@ -7,10 +7,33 @@
 #include <term.h>
 #include <unistd.h>
 
+// Capability strings without their padding ($<5>, $<2*/>): the bytes are
+// written straight to the terminal, where a delay spec would show as text.
+static char unpadded[16384];
+static size_t unpaddedUsed = 0;
+
+static const char* withoutPadding(const char* value) {
+    size_t length = strlen(value);
+    if (strstr(value, "$<") == nullptr || unpaddedUsed + length + 1 > sizeof unpadded) return value;
+    char* copy = unpadded + unpaddedUsed;
+    size_t out = 0;
+    for (size_t at = 0; at < length; ++at) {
+        const char* close = value[at] == '$' && value[at + 1] == '<' ? strchr(value + at, '>') : nullptr;
+        if (close != nullptr) {
+            at = static_cast<size_t>(close - value);
+            continue;
+        }
+        copy[out++] = value[at];
+    }
+    copy[out++] = 0;
+    unpaddedUsed += out;
+    return copy;
+}
+
 static const char* stringCapability(const char* name) {
     char* value = tigetstr(name);
     if (value == nullptr || value == reinterpret_cast<char*>(-1) || value[0] == 0) return nullptr;
-    return value;
+    return withoutPadding(value);
 }
 
 static bool flagCapability(const char* name) { return tigetflag(name) > 0; }
@@ -57,6 +80,7 @@ void refreshTerminalSize(TerminalCapabilities& caps, int fd) { readSize(caps, fd
 
 bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     int status = 0;
+    unpaddedUsed = 0;
     const char* name = getenv("TERM");
     if (setupterm(nullptr, fd, &status) != 0) {
         fprintf(stderr, "orvikpos: the terminal type \"%s\" is not known to terminfo\n", name ? name : "");

@@ -313,3 +313,18 @@ TEST(Presenter, BlockCellsInTheirColoursAndAgainOnlyTheChangedOnes) {
         stopEmulator(emulator);
     }
 }
+
+// Terminfo's padding ($<5> after vt100's cursor address) is a delay for the
+// library to make, never bytes for the terminal.
+TEST(Presenter, PaddingInTerminfoStringsNeverReachesTheTerminal) {
+    for (const char* term : {"vt100", "vt220", "xterm-256color"}) {
+        TerminalCapabilities caps = capabilitiesOf(TerminalKind{term, nullptr, false});
+        Screen screen;
+        fillVaried(screen, 0);
+        ShownScreen shown;
+        forgetShownScreen(shown);
+        std::string out;
+        presentCells(screen, noCursor, shown, caps, out);
+        EXPECT_EQ(out.find("$<"), std::string::npos) << term;
+    }
+}
