@@ -57,4 +57,13 @@ void mouseDriverInterrupt(MouseRegisters& r) {
     }
 }
 
+void mouseDriverCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
+    MouseRegisters registers{ax, bx, cx, dx};
+    mouseDriverInterrupt(registers);
+    ax = registers.ax;
+    bx = registers.bx;
+    cx = registers.cx;
+    dx = registers.dx;
+}
+
 bool mousePointerShown() { return mouseDriver.present && mouseDriver.visibility == 0; }

@@ -18,6 +18,8 @@ extern MouseDriver mouseDriver;
 
 void attachMouseDriver(bool present);
 void mouseDriverInterrupt(MouseRegisters& registers);
+// The same, with the four register variables of a mouse call.
+void mouseDriverCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);
 void mouseDriverMoveTo(int16_t x, int16_t y);  // kept within the limits
 void mouseDriverButtons(int16_t buttons);
 bool mousePointerShown();

@@ -13,11 +13,6 @@ void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         readTerminalInput();
         presentScreen();
     }
-    MouseRegisters registers{ax, bx, cx, dx};
-    mouseDriverInterrupt(registers);
-    ax = registers.ax;
-    bx = registers.bx;
-    cx = registers.cx;
-    dx = registers.dx;
+    mouseDriverCall(ax, bx, cx, dx);
     if (status) mouseStatusTaken();
 }

@@ -25,6 +25,14 @@ protected:
     std::string original;
 };
 
+// The items writeNumberedShortcuts wrote: "cmdK" and "nameK".
+void numberedItems(std::string (&commands)[9], std::string (&names)[9]) {
+    for (int k = 0; k < 9; ++k) {
+        commands[k] = "cmd" + std::to_string(k + 1);
+        names[k] = "name" + std::to_string(k + 1);
+    }
+}
+
 std::string trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
 
 std::string listingLine(int k, const std::string& name, const std::string& command) {
@@ -73,10 +81,7 @@ TEST_F(Editor, SavesANewCommandAndNameAtOnce) {
     scriptKey("0");
     runProgram();
     std::string commands[9], names[9];
-    for (int k = 0; k < 9; ++k) {
-        commands[k] = "cmd" + std::to_string(k + 1);
-        names[k] = "name" + std::to_string(k + 1);
-    }
+    numberedItems(commands, names);
     commands[2] = "C:\\GAMES\\START.BAT";
     names[2] = "Games";
     EXPECT_EQ(readFile("Games.dat"), shortcutLine(commands, names));
@@ -112,10 +117,7 @@ TEST_F(Editor, EnterAloneEmptiesBothAndCommasStayInOneItem) {
     scriptKey("0");
     runProgram();
     std::string commands[9], names[9];
-    for (int k = 0; k < 9; ++k) {
-        commands[k] = "cmd" + std::to_string(k + 1);
-        names[k] = "name" + std::to_string(k + 1);
-    }
+    numberedItems(commands, names);
     commands[0] = names[0] = "";
     commands[1] = "copy a,b,c";
     names[1] = "Copy, then more";
@@ -164,10 +166,7 @@ TEST_F(Editor, TypedQuotesNulAndCtrlZAreMadeStorable) {
     scriptKey("0");
     runProgram();
     std::string commands[9], names[9];
-    for (int k = 0; k < 9; ++k) {
-        commands[k] = "cmd" + std::to_string(k + 1);
-        names[k] = "name" + std::to_string(k + 1);
-    }
+    numberedItems(commands, names);
     commands[3] = "say 'hi'!";
     names[3] = "'quoted'";
     EXPECT_EQ(readFile("Games.dat"), shortcutLine(commands, names));

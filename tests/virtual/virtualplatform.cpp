@@ -248,12 +248,7 @@ void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         mouseDriverButtons(0);
         scriptedPress = false;
     }
-    MouseRegisters registers{ax, bx, cx, dx};
-    mouseDriverInterrupt(registers);
-    ax = registers.ax;
-    bx = registers.bx;
-    cx = registers.cx;
-    dx = registers.dx;
+    mouseDriverCall(ax, bx, cx, dx);
 }
 
 // A clear leaves every cell alike with the cursor at the top left: the screen
