@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 // Capability strings without their padding ($<5>, $<2*/>): the bytes are
-// written straight to the terminal, where a delay spec would show as text.
+// written straight to the terminal, where a delay would show as text.
 static char unpadded[16384];
 static size_t unpaddedUsed = 0;
 
