@@ -24,7 +24,7 @@ int64_t millisecondsNow() {
     return int64_t(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-static std::vector<std::string> environmentFor(const std::string& folder, const LaunchSettings& settings) {
+std::vector<std::string> launcherEnvironment(const std::string& folder, const LaunchSettings& settings) {
     std::vector<std::string> environment = {
         "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder, "TERM=" + settings.term, "PS1=$ ", "LC_ALL=C.UTF-8",
     };
@@ -34,7 +34,7 @@ static std::vector<std::string> environmentFor(const std::string& folder, const 
     return environment;
 }
 
-[[noreturn]] static void runInChild(int slave, const std::string& folder, const std::vector<std::string>& environment) {
+void takeTerminalInChild(int slave) {
     prctl(PR_SET_PDEATHSIG, SIGKILL);  // a failed test leaves no launcher behind
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
@@ -42,7 +42,9 @@ static std::vector<std::string> environmentFor(const std::string& folder, const 
     dup2(slave, 1);
     dup2(slave, 2);
     if (slave > 2) close(slave);
-    if (chdir(folder.c_str()) != 0) _exit(126);
+}
+
+void execLauncher(const std::vector<std::string>& environment) {
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
@@ -51,7 +53,7 @@ static std::vector<std::string> environmentFor(const std::string& folder, const 
     _exit(127);
 }
 
-void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSettings& settings) {
+void openLauncherTerminal(Launcher& launcher, const LaunchSettings& settings) {
     launcher.ended = false;
     launcher.emulatorAnswers = settings.emulatorAnswers;
     launcher.status = 0;
@@ -64,13 +66,23 @@ void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSe
     if (openpty(&launcher.master, &launcher.slave, nullptr, nullptr, &size) != 0) abort();
     tcgetattr(launcher.slave, &launcher.modesBefore);
     startEmulator(launcher.emulator, settings.rows, settings.columns);
-    std::vector<std::string> environment = environmentFor(folder, settings);
+}
+
+void launcherStarted(Launcher& launcher) {
+    fcntl(launcher.master, F_SETFL, fcntl(launcher.master, F_GETFL) | O_NONBLOCK);
+}
+
+void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSettings& settings) {
+    openLauncherTerminal(launcher, settings);
+    std::vector<std::string> environment = launcherEnvironment(folder, settings);
     launcher.pid = fork();
     if (launcher.pid == 0) {
         close(launcher.master);
-        runInChild(launcher.slave, folder, environment);
+        takeTerminalInChild(launcher.slave);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execLauncher(environment);
     }
-    fcntl(launcher.master, F_SETFL, fcntl(launcher.master, F_GETFL) | O_NONBLOCK);
+    launcherStarted(launcher);
 }
 
 static void noticeEnd(Launcher& launcher) {

@@ -32,6 +32,13 @@ struct Launcher {
 };
 
 void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSettings& settings = LaunchSettings());
+// The steps of startLauncher, for harnesses that set the child up further
+// between taking the terminal and the exec.
+void openLauncherTerminal(Launcher& launcher, const LaunchSettings& settings);
+std::vector<std::string> launcherEnvironment(const std::string& folder, const LaunchSettings& settings);
+void takeTerminalInChild(int slave);
+[[noreturn]] void execLauncher(const std::vector<std::string>& environment);
+void launcherStarted(Launcher& launcher);
 // Kills it if it still runs.
 void stopLauncher(Launcher& launcher);
 

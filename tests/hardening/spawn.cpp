@@ -21,20 +21,7 @@
 
 #include <algorithm>
 
-#ifndef ORVIKPOS_BINARY
-#error "ORVIKPOS_BINARY names the launcher under test"
-#endif
-
 namespace {
-
-std::vector<std::string> environmentFor(const std::string& folder, const LaunchSettings& settings) {
-    std::vector<std::string> environment = {
-        "PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + folder, "TERM=" + settings.term, "PS1=$ ", "LC_ALL=C.UTF-8",
-    };
-    if (!settings.colorterm.empty()) environment.push_back("COLORTERM=" + settings.colorterm);
-    if (!settings.comspec.empty()) environment.push_back("COMSPEC=" + settings.comspec);
-    return environment;
-}
 
 bool writeWhole(const std::string& path, const std::string& bytes) {
     int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -89,13 +76,7 @@ bool becomeNobody() {
 
 [[noreturn]] void runInChild(int slave, const std::string& folder, const std::vector<std::string>& environment,
                              const ChildSetup& setup) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);  // a failed test leaves no launcher behind
-    setsid();
-    ioctl(slave, TIOCSCTTY, 0);
-    dup2(slave, 0);
-    dup2(slave, 1);
-    dup2(slave, 2);
-    if (slave > 2) close(slave);
+    takeTerminalInChild(slave);
     if (!setup.fullDisk.empty() && !makeFullDisk(setup)) _exit(setupUnavailable);
     if (setup.asNobody && geteuid() == 0 && !becomeNobody()) _exit(setupUnavailable);
     if (chdir(folder.c_str()) != 0) _exit(126);
@@ -106,12 +87,7 @@ bool becomeNobody() {
     sigemptyset(&blocked);
     if (setup.hangupBlocked) sigaddset(&blocked, SIGHUP);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(ORVIKPOS_BINARY), nullptr};
-    execve(ORVIKPOS_BINARY, argv, envp.data());
-    _exit(127);
+    execLauncher(environment);
 }
 
 long statusField(pid_t pid, const char* name) {
@@ -130,22 +106,14 @@ long statusField(pid_t pid, const char* name) {
 
 void startLauncherWith(Launcher& launcher, const std::string& folder, const LaunchSettings& settings,
                        const ChildSetup& setup) {
-    launcher.ended = false;
-    launcher.status = 0;
-    launcher.written.clear();
-    struct winsize size = {};
-    size.ws_row = static_cast<unsigned short>(settings.rows);
-    size.ws_col = static_cast<unsigned short>(settings.columns);
-    if (openpty(&launcher.master, &launcher.slave, nullptr, nullptr, &size) != 0) abort();
-    tcgetattr(launcher.slave, &launcher.modesBefore);
-    startEmulator(launcher.emulator, settings.rows, settings.columns);
-    std::vector<std::string> environment = environmentFor(folder, settings);
+    openLauncherTerminal(launcher, settings);
+    std::vector<std::string> environment = launcherEnvironment(folder, settings);
     launcher.pid = fork();
     if (launcher.pid == 0) {
         close(launcher.master);
         runInChild(launcher.slave, folder, environment, setup);
     }
-    fcntl(launcher.master, F_SETFL, fcntl(launcher.master, F_GETFL) | O_NONBLOCK);
+    launcherStarted(launcher);
 }
 
 bool startAtMainScreenWith(Launcher& launcher, const std::string& folder, const LaunchSettings& settings,
