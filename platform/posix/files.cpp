@@ -1,12 +1,14 @@
 // The single file slot with POSIX calls. A file opened for writing is a
 // temporary file beside it, put in the old file's place when the slot is
 // closed, so a failed save never leaves a short or empty file behind.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +90,52 @@ static Text resolvedTarget(const Text& path) {
     return path;
 }
 
+// The pid in a temporary file's name NAME.PID.N.tmp, or 0 if it is none of
+// this file's.
+static long temporaryOwner(const char* entry, const char* base, size_t baseLength) {
+    if (strncmp(entry, base, baseLength) != 0 || entry[baseLength] != '.') return 0;
+    char* end;
+    long pid = strtol(entry + baseLength + 1, &end, 10);
+    if (pid <= 0 || *end != '.') return 0;
+    strtoul(end + 1, &end, 10);
+    return strcmp(end, ".tmp") == 0 ? pid : 0;
+}
+
+// Where the file's own name starts in a zero-ended path.
+static size_t nameStart(const Text& path) {
+    size_t cut = path.length - 1;
+    while (cut > 0 && path.bytes[cut - 1] != '/') --cut;
+    return cut;
+}
+
+// The folder of a zero-ended path, zero-ended ("." for a bare name).
+static Text folderOf(const Text& path) {
+    Text folder(path.bytes, nameStart(path));
+    if (folder.length == 0) appendByte(folder, '.');
+    appendByte(folder, 0);
+    return folder;
+}
+
+// A save cut short by a kill leaves its temporary file: the next save of the
+// same file removes those whose launcher is gone.
+static void removeAbandonedTemporaries() {
+    size_t cut = nameStart(targetPath);
+    const char* base = targetPath.bytes + cut;
+    Text folder = folderOf(targetPath);
+    DIR* listing = opendir(folder.bytes);
+    if (listing == nullptr) return;
+    size_t baseLength = strlen(base);
+    while (struct dirent* entry = readdir(listing)) {
+        long pid = temporaryOwner(entry->d_name, base, baseLength);
+        if (pid == 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        Text path(targetPath.bytes, cut);
+        appendZeroEnded(path, entry->d_name);
+        appendByte(path, 0);
+        unlink(path.bytes);
+    }
+    closedir(listing);
+}
+
 static bool createTemporary() {
     static unsigned serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -121,6 +169,7 @@ void openWrite(const Text& name, int channel) {
         umask(mask);
         targetMode = 0666 & ~mask;
     }
+    removeAbandonedTemporaries();
     if (!createTemporary()) {
         slotChannel = 0;
         runtimeError();
@@ -149,12 +198,7 @@ void writeFileBytes(const char* data, size_t count) {
 }
 
 static void syncFolderOf(const Text& path) {
-    Text folder(path.bytes, path.length - 1);
-    size_t cut = folder.length;
-    while (cut > 0 && folder.bytes[cut - 1] != '/') --cut;
-    folder.length = cut;
-    if (folder.length == 0) appendByte(folder, '.');
-    appendByte(folder, 0);
+    Text folder = folderOf(path);
     int handle = open(folder.bytes, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0) return;
     fsync(handle);

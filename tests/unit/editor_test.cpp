@@ -185,3 +185,28 @@ TEST_F(Editor, AHandMadeItemWithAQuoteIsSavedSoThatItReadsBackInItsPlace) {
 }
 
 }  // namespace
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+TEST_F(Editor, ASaveRemovesTheTemporaryFilesOfSavesThatWereKilled) {
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    std::string abandoned = "Games.dat." + std::to_string(gone) + ".0.tmp";
+    std::string running = "Games.dat." + std::to_string(getppid()) + ".3.tmp";
+    writeFile(abandoned, "\"half");
+    writeFile(running, "\"being written");
+    writeFile("Games.dat.notes.tmp", "mine");
+    scriptKey("c");
+    scriptKey("1");
+    scriptLine("x");
+    scriptLine("X");
+    scriptKey("0");
+    runProgram();
+    EXPECT_EQ(filesIn(folder), "Games.dat\n" + running + "\nGames.dat.notes.tmp\nfolders.dat\n");
+}
+
+}  // namespace
