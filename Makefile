@@ -3,14 +3,18 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build test run dos dos-dist package test-dist test-sanitize fuzz bench clean
+.PHONY: all deps build test run dos dos-dist package test-dist test-sanitize fuzz bench clean
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
+# The Debian packages the build and the tests need (installed only if missing).
+deps:
+	scripts/install-dependencies
+
+$(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD)
 
-build: $(BUILD)/CMakeCache.txt
+build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
