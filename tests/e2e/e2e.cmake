@@ -3,16 +3,22 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 
-add_executable(posix_platform_tests
-    e2e/keydecoder_test.cpp
-    e2e/presenter_test.cpp
+# The terminal emulator the tests, the benchmark and the pictures read the screen with.
+add_library(orvik_emulator OBJECT
     e2e/emulator.cpp
     e2e/outofmemory.cpp
     ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
     ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
 )
+target_include_directories(orvik_emulator PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(orvik_emulator PUBLIC PkgConfig::VTERM)
+
+add_executable(posix_platform_tests
+    e2e/keydecoder_test.cpp
+    e2e/presenter_test.cpp
+)
 target_include_directories(posix_platform_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(posix_platform_tests PRIVATE orvik_posix_terminal PkgConfig::VTERM ${ORVIK_TINFO}
+target_link_libraries(posix_platform_tests PRIVATE orvik_emulator orvik_posix_terminal ${ORVIK_TINFO}
     GTest::gtest GTest::gtest_main)
 gtest_discover_tests(posix_platform_tests DISCOVERY_MODE PRE_TEST)
 
@@ -25,15 +31,11 @@ add_executable(posix_e2e_tests
     e2e/resize_e2e_test.cpp
     e2e/launcher.cpp
     e2e/fixture.cpp
-    e2e/emulator.cpp
-    e2e/outofmemory.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
 )
 target_include_directories(posix_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(posix_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>"
     ORVIK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples/posix")
-target_link_libraries(posix_e2e_tests PRIVATE PkgConfig::VTERM -lutil GTest::gtest GTest::gtest_main)
+target_link_libraries(posix_e2e_tests PRIVATE orvik_emulator -lutil GTest::gtest GTest::gtest_main)
 add_dependencies(posix_e2e_tests orvikpos)
 gtest_discover_tests(posix_e2e_tests DISCOVERY_MODE PRE_TEST)
 
@@ -48,14 +50,10 @@ add_executable(posix_graphics_e2e_tests
     e2e/graphicsrun.cpp
     e2e/launcher.cpp
     e2e/fixture.cpp
-    e2e/emulator.cpp
-    e2e/outofmemory.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
 )
 target_include_directories(posix_graphics_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(posix_graphics_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
-target_link_libraries(posix_graphics_e2e_tests PRIVATE PkgConfig::VTERM PkgConfig::E2E_SIXEL -lutil
+target_link_libraries(posix_graphics_e2e_tests PRIVATE orvik_emulator PkgConfig::E2E_SIXEL -lutil
     GTest::gtest GTest::gtest_main)
 add_dependencies(posix_graphics_e2e_tests orvikpos)
 gtest_discover_tests(posix_graphics_e2e_tests DISCOVERY_MODE PRE_TEST)

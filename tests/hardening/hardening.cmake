@@ -13,9 +13,7 @@ target_link_libraries(hardening_virtual_tests PRIVATE orvik_system orvik_memory_
     orvik_virtual GTest::gtest GTest::gtest_main)
 gtest_discover_tests(hardening_virtual_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
 
-if(TARGET orvikpos AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/launcher.cpp)
-  find_package(PkgConfig REQUIRED)
-  pkg_check_modules(ORVIK_HARDENING_VTERM REQUIRED IMPORTED_TARGET vterm)
+if(TARGET orvikpos AND TARGET orvik_emulator)
   set(E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
   add_executable(hardening_terminal_tests
       ${ORVIK_HARDENING}/savefaults_test.cpp
@@ -28,14 +26,10 @@ if(TARGET orvikpos AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/e2e/launcher.cpp)
       ${ORVIK_HARDENING}/memory.cpp
       ${E2E}/launcher.cpp
       ${E2E}/fixture.cpp
-      ${E2E}/emulator.cpp
-      ${E2E}/outofmemory.cpp
-      ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
-      ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
   )
   target_include_directories(hardening_terminal_tests PRIVATE ${CMAKE_SOURCE_DIR} ${E2E} ${ORVIK_HARDENING})
   target_compile_definitions(hardening_terminal_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
-  target_link_libraries(hardening_terminal_tests PRIVATE PkgConfig::ORVIK_HARDENING_VTERM -lutil
+  target_link_libraries(hardening_terminal_tests PRIVATE orvik_emulator -lutil
       GTest::gtest GTest::gtest_main)
   add_dependencies(hardening_terminal_tests orvikpos)
   gtest_discover_tests(hardening_terminal_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
