@@ -1,5 +1,6 @@
-# The DOS release: ORVIKPOS.COM with the example files and README.TXT in one
-# zip, every name in 8.3 form. Run as a script with IMAGE, EXAMPLES, ZIP.
+# The DOS release: ORVIKPOS.COM with the example files, README.TXT and the
+# licence as LICENSE.TXT in one zip, every name in 8.3 form, every text in
+# CR LF lines. Run as a script with IMAGE, EXAMPLES, LICENSE, ZIP.
 get_filename_component(staging ${ZIP} DIRECTORY)
 set(staging ${staging}/orvikpos-dos)
 file(REMOVE_RECURSE ${staging})
@@ -23,6 +24,11 @@ foreach(file IN LISTS examples ITEMS ${IMAGE})
   file(COPY ${file} DESTINATION ${staging})
   list(APPEND names ${name})
 endforeach()
+file(READ ${LICENSE} licence)
+string(REPLACE "\r\n" "\n" licence "${licence}")
+string(REPLACE "\n" "\r\n" licence "${licence}")
+file(WRITE ${staging}/LICENSE.TXT "${licence}")
+list(APPEND names LICENSE.TXT)
 list(SORT names)
 file(REMOVE ${ZIP})
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${ZIP} --format=zip ${names}

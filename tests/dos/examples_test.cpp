@@ -28,7 +28,7 @@ std::vector<std::string> quotedItems(const std::string& text) {
 TEST(DosExamples, EachFolderOfTheExamplesShowsItsNames) {
     std::vector<std::string> settings = quotedItems(readFile((examples / "FOLDERS.DAT").string()));
     ASSERT_EQ(settings.size(), 4u);
-    EXPECT_EQ(settings[0], "C:\\ORVIKPOS\\");
+    EXPECT_EQ(settings[0], "") << "the shortcut files are found beside FOLDERS.DAT, wherever it is";
     const char* folderKeys[3] = {"!", "@", "#"};
     for (int folder = 1; folder <= 3; ++folder) {
         SCOPED_TRACE("folder " + settings[folder]);
