@@ -14,6 +14,7 @@ set(ORVIK_SYSTEM_SOURCES
     screens/exitscreen.cpp
     platform/common/text.cpp
     platform/common/console.cpp
+    platform/common/fileslot.cpp
     platform/common/readline.cpp
     platform/common/mouse.cpp
     platform/common/line.cpp

@@ -41,12 +41,13 @@ void runCommand(const Text& line);
 // The directory line of the main screen: what the interpreter's "cd" shows.
 void showCurrentDirectory();
 
-// ---- The single file slot (per target) --------------------------------------
+// ---- The single file slot (common/fileslot.cpp over per-target operations) ---
 void openRead(const Text& name, int channel);
-// The new content replaces the old only when the slot is closed, whole or not at all.
+// The new content replaces the old, whole, only when closeFile closes the
+// channel; closed any other way the write is discarded and the old file stays.
 void openWrite(const Text& name, int channel);
 void closeFile(int channel);  // an unopened channel is ignored
-void closeAll();
+void closeAll();              // a write still open is discarded
 int readFileByte();  // the next byte, or -1 at the physical end of the file
 void writeFileBytes(const char* data, size_t count);
 

@@ -13,6 +13,9 @@ void armErrorTrap() {
 // An error inside the error screen itself cannot be shown again: the
 // program ends as it stands.
 void runtimeError() {
+    // The abandoned work's file goes with it: a save cut short is discarded
+    // here, so that no later close can put a part of it in the old file's place.
+    closeAll();
     if (!trapArmed || trapEntered) endProgram();
     trapEntered = true;
     errorTrap();

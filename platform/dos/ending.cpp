@@ -1,10 +1,7 @@
 #include "../platform.h"
 #include "dosexit.h"
 
-void discardUnfinishedWrite();
-
 void endProgram() {
-    discardUnfinishedWrite();
     closeAll();
     exitToDos(0);
 }

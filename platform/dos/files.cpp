@@ -1,32 +1,18 @@
-// The single file slot with DOS handles. A file opened for writing is a
-// temporary file in the same folder; closing the slot commits it to the
-// disk, renames the old file to a backup name, renames the new one into
-// its place and deletes the backup (a DOS rename cannot replace a file).
-// A failed write or commit takes the temporary file with it and leaves the
-// old file whole.
-#include "../platform.h"
+// The file slot's operations with DOS handles. A file opened for writing is
+// a temporary file in the same folder; the commit puts it on the disk,
+// renames the old file to a backup name, renames the new one into its place
+// and deletes the backup (a DOS rename cannot replace a file).
+#include "../common/fileslot.h"
 #include "interrupt.h"
 
-enum SlotUse { slotFree, slotReading, slotWriting };
 enum : uint16_t { readOnlyAttribute = 0x01, fileNotFound = 2 };
 
-static SlotUse slotUse = slotFree;
-static int slotChannel = 0;
 static uint16_t slotHandle = 0;
 static Text targetPath;     // zero-ended
 static Text temporaryPath;  // zero-ended
 static Text backupPath;     // zero-ended
-static char buffer[512];
-static uint16_t bufferFill = 0;
-static uint16_t bufferAt = 0;
 
 static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
-
-static Text zeroEnded(const Text& name) {
-    Text path(name);
-    appendByte(path, 0);
-    return path;
-}
 
 // A file beside the given one: the same drive and folder, another name.
 static Text besideFile(const Text& path, const char* name) {
@@ -60,49 +46,26 @@ static uint16_t renameFile(const Text& from, const Text& to) {
     return carrySet(out) ? (out.ax == 0 ? 1 : out.ax) : 0;
 }
 
-static void releaseSlot() {
-    slotUse = slotFree;
-    slotChannel = 0;
-    slotHandle = 0;
-    bufferFill = bufferAt = 0;
-}
-
-[[noreturn]] static void failWrite() {
-    if (slotHandle != 0) closeHandle(slotHandle);
-    deleteFile(temporaryPath);
-    releaseSlot();
-    runtimeError();
-}
-
-static void claimSlot(int channel) {
-    if (channel < 1 || slotUse != slotFree) runtimeError();
-}
-
-void openRead(const Text& name, int channel) {
-    claimSlot(channel);
-    Text path = zeroEnded(name);
-    Registers r = callInterrupt(0x21, dos(0x3D00, &path));
-    if (carrySet(r)) runtimeError();
+static bool openedAs(const Registers& r) {
+    if (carrySet(r)) return false;
     slotHandle = r.ax;
-    slotChannel = channel;
-    slotUse = slotReading;
-    bufferFill = bufferAt = 0;
+    return true;
 }
 
-int readFileByte() {
-    if (slotUse != slotReading) runtimeError();
-    if (bufferAt == bufferFill) {
-        Registers r = dos(0x3F00);
-        r.bx = slotHandle;
-        r.cx = sizeof buffer;
-        r.dx = nearAddress(buffer);
-        r = callInterrupt(0x21, r);
-        if (carrySet(r)) runtimeError();
-        if (r.ax == 0) return -1;
-        bufferFill = r.ax;
-        bufferAt = 0;
-    }
-    return static_cast<uint8_t>(buffer[bufferAt++]);
+bool slotOpenRead(const Text& path) { return openedAs(callInterrupt(0x21, dos(0x3D00, &path))); }
+
+int slotRead(char* into, int most) {
+    Registers r = dos(0x3F00);
+    r.bx = slotHandle;
+    r.cx = static_cast<uint16_t>(most);
+    r.dx = nearAddress(into);
+    r = callInterrupt(0x21, r);
+    return carrySet(r) ? -1 : r.ax;
+}
+
+void slotClose() {
+    closeHandle(slotHandle);
+    slotHandle = 0;
 }
 
 static bool readOnlyFile(const Text& path) {
@@ -110,81 +73,49 @@ static bool readOnlyFile(const Text& path) {
     return !carrySet(r) && (r.cx & readOnlyAttribute) != 0;
 }
 
-void openWrite(const Text& name, int channel) {
-    claimSlot(channel);
-    targetPath = zeroEnded(name);
+bool slotOpenWrite(const Text& path) {
+    targetPath = path;
     temporaryPath = besideFile(targetPath, "ORVIKPOS.$$N");
     backupPath = besideFile(targetPath, "ORVIKPOS.$$B");
-    if (readOnlyFile(targetPath)) runtimeError();
-    Registers r = callInterrupt(0x21, dos(0x3C00, &temporaryPath));
-    if (carrySet(r)) runtimeError();
-    slotHandle = r.ax;
-    slotChannel = channel;
-    slotUse = slotWriting;
-    bufferFill = 0;
+    if (readOnlyFile(targetPath)) return false;
+    return openedAs(callInterrupt(0x21, dos(0x3C00, &temporaryPath)));
 }
 
-static void flushBuffer() {
-    if (bufferFill == 0) return;
+// Everything lies in the program's one segment, so a count fits one call;
+// a full disk shows as fewer bytes written, not as an error.
+bool slotWrite(const char* from, size_t count) {
     Registers r = dos(0x4000);
     r.bx = slotHandle;
-    r.cx = bufferFill;
-    r.dx = nearAddress(buffer);
+    r.cx = static_cast<uint16_t>(count);
+    r.dx = nearAddress(from);
     r = callInterrupt(0x21, r);
-    // A full disk shows as fewer bytes written, not as an error.
-    if (carrySet(r) || r.ax != bufferFill) failWrite();
-    bufferFill = 0;
+    return !carrySet(r) && r.ax == count;
 }
 
-void writeFileBytes(const char* data, size_t count) {
-    if (slotUse != slotWriting) runtimeError();
-    for (size_t i = 0; i < count; ++i) {
-        if (bufferFill == sizeof buffer) flushBuffer();
-        buffer[bufferFill++] = data[i];
-    }
-}
-
-static void putInPlace() {
+static bool putInPlace() {
     deleteFile(backupPath);
     uint16_t error = renameFile(targetPath, backupPath);
     bool hadOld = error == 0;
-    if (!hadOld && error != fileNotFound) failWrite();
+    if (!hadOld && error != fileNotFound) return false;
     if (renameFile(temporaryPath, targetPath) != 0) {
         if (hadOld) renameFile(backupPath, targetPath);
-        failWrite();
+        return false;
     }
     if (hadOld) deleteFile(backupPath);
+    return true;
 }
 
-static void commitWrite() {
-    flushBuffer();
+bool slotCommit() {
     Registers r = dos(0x6800);
     r.bx = slotHandle;
-    if (carrySet(callInterrupt(0x21, r))) failWrite();
+    if (carrySet(callInterrupt(0x21, r))) return false;
     uint16_t handle = slotHandle;
     slotHandle = 0;
-    if (!closeHandle(handle)) failWrite();
-    putInPlace();
-    releaseSlot();
+    return closeHandle(handle) && putInPlace();
 }
 
-void closeFile(int channel) {
-    if (slotUse == slotFree || channel != slotChannel) return;
-    if (slotUse == slotWriting) {
-        commitWrite();
-        return;
-    }
-    closeHandle(slotHandle);
-    releaseSlot();
-}
-
-void closeAll() { closeFile(slotChannel); }
-
-// At the program's end a write still open was cut short by an error: its
-// temporary file goes, the old file stays.
-void discardUnfinishedWrite() {
-    if (slotUse != slotWriting) return;
-    closeHandle(slotHandle);
+void slotDiscard() {
+    if (slotHandle != 0) closeHandle(slotHandle);
+    slotHandle = 0;
     deleteFile(temporaryPath);
-    releaseSlot();
 }

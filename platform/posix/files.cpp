@@ -1,6 +1,7 @@
-// The single file slot with POSIX calls. A file opened for writing is a
-// temporary file beside it, put in the old file's place when the slot is
-// closed, so a failed save never leaves a short or empty file behind.
+// The file slot's operations with POSIX calls. A file opened for writing is
+// a temporary file created beside it, put in the old file's place by a
+// rename when the slot commits, so a failed save never leaves a short or
+// empty file behind.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -12,73 +13,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "../platform.h"
+#include "../common/fileslot.h"
 
-enum SlotUse { slotFree, slotReading, slotWriting };
-
-static SlotUse slotUse = slotFree;
-static int slotChannel = 0;
 static int slotFile = -1;
 static Text targetPath;     // zero-ended
 static Text temporaryPath;  // zero-ended
 static mode_t targetMode = 0666;
-static char buffer[4096];
-static size_t bufferFill = 0;
-static size_t bufferAt = 0;
+static uid_t targetOwner = static_cast<uid_t>(-1);
+static gid_t targetGroup = static_cast<gid_t>(-1);
 
 static Text zeroEnded(const Text& name) {
     Text path(name);
     appendByte(path, 0);
     return path;
-}
-
-static void releaseSlot() {
-    if (slotFile >= 0) close(slotFile);
-    slotFile = -1;
-    slotUse = slotFree;
-    slotChannel = 0;
-    bufferFill = bufferAt = 0;
-}
-
-// A failed save takes its temporary file with it; the old file stays whole.
-[[noreturn]] static void failWrite() {
-    unlink(temporaryPath.bytes);
-    releaseSlot();
-    runtimeError();
-}
-
-static void claimSlot(int channel) {
-    if (channel < 1 || slotUse != slotFree) runtimeError();
-    slotChannel = channel;
-}
-
-void openRead(const Text& name, int channel) {
-    claimSlot(channel);
-    Text path = zeroEnded(name);
-    // Non-blocking, so that a FIFO in a file's place cannot hang the launcher.
-    int file = open(path.bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    struct stat status;
-    if (file < 0 || fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (file >= 0) close(file);
-        slotChannel = 0;
-        runtimeError();
-    }
-    slotFile = file;
-    slotUse = slotReading;
-}
-
-int readFileByte() {
-    if (slotUse != slotReading) runtimeError();
-    if (bufferAt == bufferFill) {
-        ssize_t got;
-        do got = read(slotFile, buffer, sizeof buffer);
-        while (got < 0 && errno == EINTR);
-        if (got < 0) runtimeError();
-        if (got == 0) return -1;
-        bufferFill = static_cast<size_t>(got);
-        bufferAt = 0;
-    }
-    return static_cast<unsigned char>(buffer[bufferAt++]);
 }
 
 // The file the name leads to: a symbolic link is kept, its target replaced.
@@ -116,24 +63,50 @@ static Text folderOf(const Text& path) {
     return folder;
 }
 
-// A save cut short by a kill leaves its temporary file: the next save of the
-// same file removes those whose launcher is gone.
-static void removeAbandonedTemporaries() {
-    size_t cut = nameStart(targetPath);
-    const char* base = targetPath.bytes + cut;
-    Text folder = folderOf(targetPath);
+// A save cut short by a kill leaves its temporary file: each opening of the
+// file removes those whose launcher is gone, so none outlives a restart. A
+// live launcher's, its save under way, stays.
+static void removeAbandonedTemporaries(const Text& target) {
+    size_t cut = nameStart(target);
+    const char* base = target.bytes + cut;
+    Text folder = folderOf(target);
     DIR* listing = opendir(folder.bytes);
     if (listing == nullptr) return;
     size_t baseLength = strlen(base);
     while (struct dirent* entry = readdir(listing)) {
         long pid = temporaryOwner(entry->d_name, base, baseLength);
         if (pid == 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        Text path(targetPath.bytes, cut);
+        Text path(target.bytes, cut);
         appendZeroEnded(path, entry->d_name);
         appendByte(path, 0);
         unlink(path.bytes);
     }
     closedir(listing);
+}
+
+bool slotOpenRead(const Text& path) {
+    removeAbandonedTemporaries(resolvedTarget(path));
+    // Non-blocking, so that a FIFO in a file's place cannot hang the launcher.
+    int file = open(path.bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat status;
+    if (file < 0 || fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        if (file >= 0) close(file);
+        return false;
+    }
+    slotFile = file;
+    return true;
+}
+
+int slotRead(char* into, int most) {
+    ssize_t got;
+    do got = read(slotFile, into, static_cast<size_t>(most));
+    while (got < 0 && errno == EINTR);
+    return got < 0 ? -1 : static_cast<int>(got);
+}
+
+void slotClose() {
+    close(slotFile);
+    slotFile = -1;
 }
 
 static bool createTemporary() {
@@ -151,50 +124,55 @@ static bool createTemporary() {
     return false;
 }
 
-void openWrite(const Text& name, int channel) {
-    claimSlot(channel);
-    // A file size limit must show as a failed write, not end the launcher.
-    signal(SIGXFSZ, SIG_IGN);
-    targetPath = resolvedTarget(zeroEnded(name));
+// What the new file takes over from the old one: its permissions, owner
+// and group; a new file gets the usual permissions and the process's own.
+static bool noteTarget() {
     struct stat status;
-    if (stat(targetPath.bytes, &status) == 0) {
-        bool writable = access(targetPath.bytes, W_OK) == 0 && (status.st_mode & 0222) != 0;
-        if (!S_ISREG(status.st_mode) || !writable) {
-            slotChannel = 0;
-            runtimeError();
-        }
-        targetMode = status.st_mode & 07777;
-    } else {
+    targetOwner = static_cast<uid_t>(-1);
+    targetGroup = static_cast<gid_t>(-1);
+    if (stat(targetPath.bytes, &status) != 0) {
         mode_t mask = umask(0);
         umask(mask);
         targetMode = 0666 & ~mask;
+        return true;
     }
-    removeAbandonedTemporaries();
-    if (!createTemporary()) {
-        slotChannel = 0;
-        runtimeError();
-    }
-    slotUse = slotWriting;
-    bufferFill = 0;
+    bool writable = access(targetPath.bytes, W_OK) == 0 && (status.st_mode & 0222) != 0;
+    if (!S_ISREG(status.st_mode) || !writable) return false;
+    targetMode = status.st_mode & 07777;
+    targetOwner = status.st_uid;
+    targetGroup = status.st_gid;
+    return true;
 }
 
-static void flushBuffer() {
+bool slotOpenWrite(const Text& path) {
+    // A file size limit must show as a failed write, not end the launcher.
+    signal(SIGXFSZ, SIG_IGN);
+    targetPath = resolvedTarget(path);
+    if (!noteTarget()) return false;
+    removeAbandonedTemporaries(targetPath);
+    return createTemporary();
+}
+
+bool slotWrite(const char* from, size_t count) {
     size_t done = 0;
-    while (done < bufferFill) {
-        ssize_t put = write(slotFile, buffer + done, bufferFill - done);
+    while (done < count) {
+        ssize_t put = write(slotFile, from + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) failWrite();
+        if (put <= 0) return false;
         done += static_cast<size_t>(put);
     }
-    bufferFill = 0;
+    return true;
 }
 
-void writeFileBytes(const char* data, size_t count) {
-    if (slotUse != slotWriting) runtimeError();
-    for (size_t i = 0; i < count; ++i) {
-        if (bufferFill == sizeof buffer) flushBuffer();
-        buffer[bufferFill++] = data[i];
-    }
+// The old owner and group where the process may give them (root, or a
+// group the user belongs to); where it may not, the file is the user's, as
+// any new file would be. Before fchmod, since a change of owner clears the
+// set-user-ID bits.
+static void keepOwner() {
+    if (targetOwner == static_cast<uid_t>(-1)) return;
+    int kept = fchown(slotFile, targetOwner, targetGroup);
+    if (kept != 0) kept = fchown(slotFile, static_cast<uid_t>(-1), targetGroup);
+    (void)kept;
 }
 
 static void syncFolderOf(const Text& path) {
@@ -205,24 +183,19 @@ static void syncFolderOf(const Text& path) {
     close(handle);
 }
 
-static void commitWrite() {
-    flushBuffer();
-    if (fchmod(slotFile, targetMode) != 0 || fsync(slotFile) != 0) failWrite();
+bool slotCommit() {
+    keepOwner();
+    if (fchmod(slotFile, targetMode) != 0 || fsync(slotFile) != 0) return false;
     int file = slotFile;
     slotFile = -1;
-    if (close(file) != 0) failWrite();
-    if (rename(temporaryPath.bytes, targetPath.bytes) != 0) failWrite();
-    releaseSlot();
+    if (close(file) != 0) return false;
+    if (rename(temporaryPath.bytes, targetPath.bytes) != 0) return false;
     syncFolderOf(targetPath);
+    return true;
 }
 
-void closeFile(int channel) {
-    if (slotUse == slotFree || channel != slotChannel) return;
-    if (slotUse == slotWriting) {
-        commitWrite();
-        return;
-    }
-    releaseSlot();
+void slotDiscard() {
+    if (slotFile >= 0) close(slotFile);
+    slotFile = -1;
+    unlink(temporaryPath.bytes);
 }
-
-void closeAll() { closeFile(slotChannel); }

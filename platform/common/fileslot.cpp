@@ -1,0 +1,105 @@
+// The single file slot's rules, the same on every target. Only closeFile
+// on the writing channel commits a write; closeAll, and with it the program
+// end and the error trap, discards one that is still open, since nothing
+// says the write was whole.
+#include "fileslot.h"
+#include "../platform.h"
+
+enum SlotState { slotClosed, slotReading, slotWriting };
+
+static SlotState state = slotClosed;
+static int channelInUse = 0;
+static char buffer[512];
+static int bufferFill = 0;
+static int bufferAt = 0;
+
+static Text zeroEnded(const Text& name) {
+    Text path(name);
+    appendByte(path, 0);
+    return path;
+}
+
+static void takeSlot(SlotState use, int channel) {
+    state = use;
+    channelInUse = channel;
+    bufferFill = bufferAt = 0;
+}
+
+static void releaseSlot() { takeSlot(slotClosed, 0); }
+
+static void checkFree(int channel) {
+    if (channel < 1 || state != slotClosed) runtimeError();
+}
+
+void openRead(const Text& name, int channel) {
+    checkFree(channel);
+    if (!slotOpenRead(zeroEnded(name))) runtimeError();
+    takeSlot(slotReading, channel);
+}
+
+void openWrite(const Text& name, int channel) {
+    checkFree(channel);
+    if (!slotOpenWrite(zeroEnded(name))) runtimeError();
+    takeSlot(slotWriting, channel);
+}
+
+int readFileByte() {
+    if (state != slotReading) runtimeError();
+    if (bufferAt == bufferFill) {
+        int got = slotRead(buffer, sizeof buffer);
+        if (got < 0) runtimeError();
+        if (got == 0) return -1;
+        bufferFill = got;
+        bufferAt = 0;
+    }
+    return static_cast<unsigned char>(buffer[bufferAt++]);
+}
+
+static void discardWrite() {
+    slotDiscard();
+    releaseSlot();
+}
+
+[[noreturn]] static void failWrite() {
+    discardWrite();
+    runtimeError();
+}
+
+static void flushBuffer() {
+    if (bufferFill > 0 && !slotWrite(buffer, static_cast<size_t>(bufferFill))) failWrite();
+    bufferFill = 0;
+}
+
+void writeFileBytes(const char* data, size_t count) {
+    if (state != slotWriting) runtimeError();
+    // A block as large as the buffer goes straight to the file.
+    if (count >= sizeof buffer) {
+        flushBuffer();
+        if (!slotWrite(data, count)) failWrite();
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        if (bufferFill == static_cast<int>(sizeof buffer)) flushBuffer();
+        buffer[bufferFill++] = data[i];
+    }
+}
+
+void closeFile(int channel) {
+    if (state == slotClosed || channel != channelInUse) return;
+    if (state == slotReading) {
+        slotClose();
+        releaseSlot();
+        return;
+    }
+    flushBuffer();
+    if (!slotCommit()) failWrite();
+    releaseSlot();
+}
+
+void closeAll() {
+    if (state == slotReading) {
+        slotClose();
+        releaseSlot();
+    }
+    if (state == slotWriting) discardWrite();
+}
