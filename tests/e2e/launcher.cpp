@@ -44,12 +44,13 @@ void takeTerminalInChild(int slave) {
     if (slave > 2) close(slave);
 }
 
-void execLauncher(const std::vector<std::string>& environment) {
+void execLauncher(const std::vector<std::string>& environment, const char* binary) {
+    if (binary == nullptr) binary = ORVIKPOS_BINARY;
     std::vector<char*> envp;
     for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(ORVIKPOS_BINARY), nullptr};
-    execve(ORVIKPOS_BINARY, argv, envp.data());
+    char* argv[] = {const_cast<char*>(binary), nullptr};
+    execve(binary, argv, envp.data());
     _exit(127);
 }
 

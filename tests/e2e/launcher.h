@@ -37,7 +37,8 @@ void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSe
 void openLauncherTerminal(Launcher& launcher, const LaunchSettings& settings);
 std::vector<std::string> launcherEnvironment(const std::string& folder, const LaunchSettings& settings);
 void takeTerminalInChild(int slave);
-[[noreturn]] void execLauncher(const std::vector<std::string>& environment);
+// The build's launcher, or the given copy of it.
+[[noreturn]] void execLauncher(const std::vector<std::string>& environment, const char* binary = nullptr);
 void launcherStarted(Launcher& launcher);
 // Kills it if it still runs.
 void stopLauncher(Launcher& launcher);

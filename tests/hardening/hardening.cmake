@@ -5,6 +5,7 @@ set(ORVIK_HARDENING ${CMAKE_CURRENT_SOURCE_DIR}/hardening)
 add_executable(hardening_virtual_tests
     ${ORVIK_HARDENING}/hostilefiles_test.cpp
     ${ORVIK_HARDENING}/hostilenames_test.cpp
+    ${ORVIK_HARDENING}/savefaults_slot_test.cpp
     ${ORVIK_HARDENING}/memory.cpp
 )
 target_include_directories(hardening_virtual_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}
@@ -28,9 +29,12 @@ if(TARGET orvikpos AND TARGET orvik_emulator)
       ${E2E}/fixture.cpp
   )
   target_include_directories(hardening_terminal_tests PRIVATE ${CMAKE_SOURCE_DIR} ${E2E} ${ORVIK_HARDENING})
-  target_compile_definitions(hardening_terminal_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
+  # Preloaded into the launcher where a test needs large allocations to fail.
+  add_library(orvik_memory_failure MODULE ${ORVIK_HARDENING}/memoryfailure.cpp)
+  target_compile_definitions(hardening_terminal_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>"
+      ORVIK_MEMORY_FAILURE_LIBRARY="$<TARGET_FILE:orvik_memory_failure>")
   target_link_libraries(hardening_terminal_tests PRIVATE orvik_emulator -lutil
       GTest::gtest GTest::gtest_main)
-  add_dependencies(hardening_terminal_tests orvikpos)
+  add_dependencies(hardening_terminal_tests orvikpos orvik_memory_failure)
   gtest_discover_tests(hardening_terminal_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
 endif()

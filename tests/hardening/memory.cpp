@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVIK_UNDER_ASAN 1
 #elif defined(__has_feature)
@@ -33,6 +35,30 @@ void resetPeakMemory() {
 
 long peakMemoryKiB() { return statusField("VmHWM"); }
 long currentMemoryKiB() { return statusField("VmRSS"); }
+
+bool underAddressSanitizer() {
+#ifdef ORVIK_UNDER_ASAN
+    return true;
+#else
+    return false;
+#endif
+}
+
+static size_t largestText = 0;
+
+void failTextAllocationsOver(size_t bytes) { largestText = bytes; }
+
+// The texts' own allocation (nothing else here asks for memory without an
+// exception), replaced so that a test can make it fail; what it gives comes
+// from the ordinary allocation, so that delete[] matches it.
+void* operator new[](size_t size, const std::nothrow_t&) noexcept {
+    if (largestText != 0 && size > largestText) return nullptr;
+    try {
+        return ::operator new[](size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 bool peakMemoryMeasurable() {
 #ifdef ORVIK_UNDER_ASAN

@@ -21,6 +21,9 @@
 
 #include <algorithm>
 
+#include "fixture.h"
+#include "memory.h"
+
 namespace {
 
 bool writeWhole(const std::string& path, const std::string& bytes) {
@@ -75,7 +78,7 @@ bool becomeNobody() {
 }
 
 [[noreturn]] void runInChild(int slave, const std::string& folder, const std::vector<std::string>& environment,
-                             const ChildSetup& setup) {
+                             const ChildSetup& setup, const std::string& binary) {
     takeTerminalInChild(slave);
     if (!setup.fullDisk.empty() && !makeFullDisk(setup)) _exit(setupUnavailable);
     if (setup.asNobody && geteuid() == 0 && !becomeNobody()) _exit(setupUnavailable);
@@ -87,7 +90,27 @@ bool becomeNobody() {
     sigemptyset(&blocked);
     if (setup.hangupBlocked) sigaddset(&blocked, SIGHUP);
     sigprocmask(SIG_SETMASK, &blocked, nullptr);
-    execLauncher(environment);
+    execLauncher(environment, binary.empty() ? nullptr : binary.c_str());
+}
+
+// A copy of the launcher that nobody may run, in the folder it runs in.
+std::string launcherCopyIn(const std::string& folder) {
+    std::string copy = folder + "/orvikpos";
+    writeBytes(copy, readBytes(ORVIKPOS_BINARY));
+    chmod(copy.c_str(), 0755);
+    return copy;
+}
+
+// Large allocations fail: through the preloaded allocator, or under
+// AddressSanitizer (which must come first) through its own limit.
+void failAllocations(std::vector<std::string>& environment, size_t over) {
+    if (underAddressSanitizer()) {
+        environment.push_back("ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=" +
+                              std::to_string(over >> 20));
+        return;
+    }
+    environment.push_back("LD_PRELOAD=" ORVIK_MEMORY_FAILURE_LIBRARY);
+    environment.push_back("ORVIK_FAIL_ALLOCATIONS_OVER=" + std::to_string(over));
 }
 
 long statusField(pid_t pid, const char* name) {
@@ -108,10 +131,12 @@ void startLauncherWith(Launcher& launcher, const std::string& folder, const Laun
                        const ChildSetup& setup) {
     openLauncherTerminal(launcher, settings);
     std::vector<std::string> environment = launcherEnvironment(folder, settings);
+    if (setup.failAllocationsOver != 0) failAllocations(environment, setup.failAllocationsOver);
+    std::string binary = setup.asNobody && geteuid() == 0 ? launcherCopyIn(folder) : std::string();
     launcher.pid = fork();
     if (launcher.pid == 0) {
         close(launcher.master);
-        runInChild(launcher.slave, folder, environment, setup);
+        runInChild(launcher.slave, folder, environment, setup, binary);
     }
     launcherStarted(launcher);
 }

@@ -12,7 +12,11 @@
 struct ChildSetup {
     rlim_t fileSizeLimit = RLIM_INFINITY;
     rlim_t addressSpaceLimit = RLIM_INFINITY;
-    bool asNobody = false;      // another user than the one who owns the files
+    // Another user than the one who owns the files; where the tests run as
+    // root, the launcher runs as nobody from a copy in the folder, since the
+    // build tree may lie where only root may enter.
+    bool asNobody = false;
+    size_t failAllocationsOver = 0;  // bytes; 0: every allocation as the system gives it
     bool hangupBlocked = false;  // as a supervisor may leave it
     // A small file system of the child's own, mounted on this folder and filled
     // up once these files are written to it.
