@@ -2,7 +2,11 @@
 # project, run in headless DOSBox, their screens and files checked here.
 find_program(ORVIK_DOSBOX dosbox)
 if(NOT ORVIK_DOSBOX)
-  message(STATUS "DOSBox not found: the DOS scenarios are left out")
+  # Shown as skipped; under CI=true the run fails instead.
+  message(STATUS "DOSBox not found: the DOS scenarios are skipped")
+  add_test(NAME dos.DOSBoxIsThere
+      COMMAND sh -c "echo 'DOSBox not found: the DOS scenarios cannot run'; [ \"$CI\" = true ] && exit 1; exit 77")
+  set_tests_properties(dos.DOSBoxIsThere PROPERTIES SKIP_RETURN_CODE 77 LABELS dos)
   return()
 endif()
 

@@ -39,6 +39,7 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
         {"the file system is full", fullDisk},
         {"a directory took the file's place while editing", directoryInItsPlace},
     };
+    std::string notSetUp;
     for (const SaveFault& f : faults) {
         Fixture fixture = standardFixture();
         std::string files = fixture.folder;
@@ -69,7 +70,7 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
         bool started = startAtMainScreenWith(launcher, fixture.folder, LaunchSettings(), setup);
         if (!started && launcher.ended && WIFEXITED(launcher.status) &&
             WEXITSTATUS(launcher.status) == setupUnavailable) {
-            std::printf("[ SKIPPED  ] %s: cannot be set up here\n", f.what);
+            notSetUp += std::string(notSetUp.empty() ? "" : "; ") + f.what;
             stopLauncher(launcher);
             chmod(fixture.folder.c_str(), 0700);
             removeFixture(fixture);
@@ -109,6 +110,10 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
         chmod(fixture.folder.c_str(), 0700);
         removeFixture(fixture);
     }
+    if (notSetUp.empty()) return;
+    std::string reason = "cannot be set up here (no mount namespace of its own, or no user nobody): " + notSetUp;
+    if (runningOnCI()) FAIL() << reason;
+    GTEST_SKIP() << reason;
 }
 
 }  // namespace

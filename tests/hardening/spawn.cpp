@@ -127,6 +127,11 @@ long statusField(pid_t pid, const char* name) {
 
 }  // namespace
 
+bool runningOnCI() {
+    const char* ci = getenv("CI");
+    return ci != nullptr && strcmp(ci, "true") == 0;
+}
+
 void startLauncherWith(Launcher& launcher, const std::string& folder, const LaunchSettings& settings,
                        const ChildSetup& setup) {
     openLauncherTerminal(launcher, settings);

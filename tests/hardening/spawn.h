@@ -26,6 +26,8 @@ struct ChildSetup {
 
 // The child exits with this status when the set-up cannot be made here.
 enum { setupUnavailable = 125 };
+// CI=true: a case that cannot be set up fails the run instead of being skipped.
+bool runningOnCI();
 
 void startLauncherWith(Launcher& launcher, const std::string& folder, const LaunchSettings& settings,
                        const ChildSetup& setup);
