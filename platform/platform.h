@@ -50,6 +50,9 @@ void closeFile(int channel);  // an unopened channel is ignored
 void closeAll();              // a write still open is discarded
 int readFileByte();  // the next byte, or -1 at the physical end of the file
 void writeFileBytes(const char* data, size_t count);
+// The temporary files that saves of the named file, killed before they
+// ended, left beside it; never those of a save still under way.
+void removeAbandonedSaves(const Text& name);
 
 // ---- Graphics (per target; clipping and rasterising in common/line.cpp) ----
 enum { textMode = 0, graphicsMode = 12 };

@@ -16,6 +16,8 @@ void startUp() {
     armErrorTrap();
     writeText(Text("Initialize Setting File"), true);
     readFolderSettings(folderSettings);
+    for (int k = 1; k <= folderCount; ++k)
+        removeAbandonedSaves(shortcutFileOf(folderSettings, folderSettings.folderNames[k]));
     currentFolder = folderSettings.folderNames[1];
     writeText(Text("Initialize Screen"), true);
     setColour(15, 1);

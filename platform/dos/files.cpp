@@ -3,6 +3,7 @@
 // renames the old file to a backup name, renames the new one into its place
 // and deletes the backup (a DOS rename cannot replace a file).
 #include "../common/fileslot.h"
+#include "../platform.h"
 #include "interrupt.h"
 
 enum : uint16_t { readOnlyAttribute = 0x01, fileNotFound = 2 };
@@ -45,6 +46,10 @@ static uint16_t renameFile(const Text& from, const Text& to) {
     Registers out = callInterrupt(0x21, r);
     return carrySet(out) ? (out.ax == 0 ? 1 : out.ax) : 0;
 }
+
+// Every save in a folder uses the one temporary name there, which the next
+// save creates afresh; one program runs at a time, so nothing else is left.
+void removeAbandonedSaves(const Text&) {}
 
 static bool openedAs(const Registers& r) {
     if (carrySet(r)) return false;

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "../common/fileslot.h"
+#include "../platform.h"
 
 static int slotFile = -1;
 static Text targetPath;     // zero-ended
@@ -63,9 +64,9 @@ static Text folderOf(const Text& path) {
     return folder;
 }
 
-// A save cut short by a kill leaves its temporary file: each opening of the
-// file removes those whose launcher is gone, so none outlives a restart. A
-// live launcher's, its save under way, stays.
+// A save cut short by a kill leaves its temporary file: start-up and each
+// opening of the file remove those whose launcher is gone, so none outlives
+// a restart. A live launcher's, its save under way, stays.
 static void removeAbandonedTemporaries(const Text& target) {
     size_t cut = nameStart(target);
     const char* base = target.bytes + cut;
@@ -83,6 +84,8 @@ static void removeAbandonedTemporaries(const Text& target) {
     }
     closedir(listing);
 }
+
+void removeAbandonedSaves(const Text& name) { removeAbandonedTemporaries(resolvedTarget(zeroEnded(name))); }
 
 bool slotOpenRead(const Text& path) {
     removeAbandonedTemporaries(resolvedTarget(path));

@@ -191,22 +191,44 @@ TEST_F(Editor, AHandMadeItemWithAQuoteIsSavedSoThatItReadsBackInItsPlace) {
 
 namespace {
 
-TEST_F(Editor, ASaveRemovesTheTemporaryFilesOfSavesThatWereKilled) {
+// Killed saves' temporary files go at start-up (for every folder's file),
+// whenever a file is read and before a save; a live launcher's stay.
+TEST_F(Editor, TheTemporaryFilesOfKilledSavesGoButALiveSavesStay) {
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    std::string abandoned = "Games.dat." + std::to_string(gone) + ".0.tmp";
-    std::string running = "Games.dat." + std::to_string(getppid()) + ".3.tmp";
-    writeFile(abandoned, "\"half");
-    writeFile(running, "\"being written");
-    writeFile("Games.dat.notes.tmp", "mine");
-    scriptKey("c");
-    scriptKey("1");
-    scriptLine("x");
-    scriptLine("X");
-    scriptKey("0");
-    runProgram();
-    EXPECT_EQ(filesIn(folder), "Games.dat\n" + running + "\nGames.dat.notes.tmp\nfolders.dat\n");
+    const std::string dead = std::to_string(gone), live = std::to_string(getppid());
+    struct Moment {
+        const char* what;
+        std::string file;  // whose temporary files are left
+        const char* keys;
+        bool leftByCommand;  // the abandoned one appears while shortcut 1 runs
+    };
+    const Moment moments[] = {
+        {"start-up, the folder on display", "Games.dat", "", false},
+        {"start-up, a folder not shown", "Tools.dat", "", false},
+        {"the reading after a command", "Games.dat", "1", true},
+        {"a folder switch", "Tools.dat", "1#", true},
+        {"a save", "Games.dat", "c1x\rX\r0", false},
+    };
+    writeNumberedShortcuts("Tools.dat", "t");
+    for (const Moment& m : moments) {
+        virtualStart();
+        const std::string abandoned = m.file + "." + dead + ".0.tmp", running = m.file + "." + live + ".3.tmp";
+        if (m.leftByCommand)
+            onCommand("cmd1", CommandAction{CommandAction::writeFile, abandoned, "\"half"});
+        else
+            writeFile(abandoned, "\"half");
+        writeFile(running, "\"being written");
+        writeFile(m.file + ".notes.tmp", "mine");
+        for (const char* key = m.keys; *key; ++key) scriptKey(std::string(1, *key));
+        runProgram();
+        std::string names = filesIn(folder);
+        EXPECT_EQ(names.find(abandoned), std::string::npos) << m.what << "\n" << names;
+        EXPECT_NE(names.find(running), std::string::npos) << m.what << ": a live launcher's stays";
+        EXPECT_NE(names.find(m.file + ".notes.tmp"), std::string::npos) << m.what << ": not a temporary file";
+        unlink(running.c_str());
+    }
 }
 
 }  // namespace
