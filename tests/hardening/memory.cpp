@@ -48,9 +48,9 @@ static size_t largestText = 0;
 
 void failTextAllocationsOver(size_t bytes) { largestText = bytes; }
 
-// The texts' own allocation (nothing else here asks for memory without an
-// exception), replaced so that a test can make it fail; what it gives comes
-// from the ordinary allocation, so that delete[] matches it.
+// The form of new the texts allocate with (nothing else in the tests uses
+// it), replaced so that a test can make it fail; the memory comes from the
+// ordinary new[], so that delete[] matches it.
 void* operator new[](size_t size, const std::nothrow_t&) noexcept {
     if (largestText != 0 && size > largestText) return nullptr;
     try {

@@ -93,7 +93,7 @@ bool becomeNobody() {
     execLauncher(environment, binary.empty() ? nullptr : binary.c_str());
 }
 
-// A copy of the launcher that nobody may run, in the folder it runs in.
+// A copy of the launcher in the folder it runs in, where the user nobody may run it.
 std::string launcherCopyIn(const std::string& folder) {
     std::string copy = folder + "/orvikpos";
     writeBytes(copy, readBytes(ORVIKPOS_BINARY));
