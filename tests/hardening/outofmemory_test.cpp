@@ -25,9 +25,11 @@ rlim_t addressSpaceAtMainScreen() {
 }
 
 TEST(OutOfMemory, ATextTooLargeForTheMemoryLeftIsTheErrorScreen) {
-    if (!peakMemoryMeasurable()) GTEST_SKIP() << "AddressSanitizer needs an unlimited address space";
-    rlim_t base = addressSpaceAtMainScreen();
-    ASSERT_GT(base, 0u);
+    // AddressSanitizer needs its whole address space: there its own limit on
+    // an allocation stands in for the memory that runs out.
+    const bool limitAllocations = underAddressSanitizer();
+    rlim_t base = limitAllocations ? 0 : addressSpaceAtMainScreen();
+    ASSERT_TRUE(limitAllocations || base > 0);
     const std::string huge(32 << 20, 'x');
     struct Case {
         const char* what;
@@ -42,7 +44,10 @@ TEST(OutOfMemory, ATextTooLargeForTheMemoryLeftIsTheErrorScreen) {
         Fixture fixture = standardFixture();
         writeBytes(fixture.folder + "/" + c.file, c.bytes);
         ChildSetup setup;
-        setup.addressSpaceLimit = base + (16 << 20);
+        if (limitAllocations)
+            setup.failAllocationsOver = 16 << 20;
+        else
+            setup.addressSpaceLimit = base + (16 << 20);
         Launcher launcher;
         startLauncherWith(launcher, fixture.folder, LaunchSettings(), setup);
         EXPECT_TRUE(errorScreenShown(launcher, 10000)) << c.what << "\n" << screenDump(launcher);
