@@ -9,7 +9,7 @@ enum SlotState { slotClosed, slotReading, slotWriting };
 
 static SlotState state = slotClosed;
 static int channelInUse = 0;
-static char buffer[512];
+static char buffer[512];  // small: on DOS it shares the one segment with the heap
 static int bufferFill = 0;
 static int bufferAt = 0;
 
