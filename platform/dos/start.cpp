@@ -17,10 +17,12 @@ enum : uint32_t { stackReserve = 6 * 1024, leastHeap = 8 * 1024 };
 
 static void shrinkMemoryBlock(uint32_t stackTop) {
     Registers r = registersFor(0x4A00);
-    r.bx = static_cast<uint16_t>((stackTop + 2 + 15) >> 4);
+    r.bx = static_cast<uint16_t>(stackTop >> 4);
     callInterrupt(0x21, r);
 }
 
+// stackTop: the end of our memory block or of our segment, whichever comes
+// first; a block too small for the program ends it before anything else.
 extern "C" [[noreturn]] void dosStart(uint32_t stackTop) {
     uint32_t bssEnd = reinterpret_cast<uint32_t>(__bss_end);
     if (stackTop < bssEnd + leastHeap + stackReserve) {

@@ -162,6 +162,23 @@ TEST(DosLauncher, TheScreensaverWithoutVgaIsARunTimeErrorInTextMode) {
     expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
 }
 
+// The largest free block, 30 KiB, cannot hold code, data, heap and stack:
+// one line from DOS, status 1, and the key typed for it still waiting.
+TEST(DosLauncher, AMemoryBlockTooSmallEndsWithOneDosLineAndStatusOne) {
+    std::string drive = launcherDrive(scenarioName());
+    DosBoxRun run = runDosBox(drive, {"HOG 16 30", "SNAP BEFORE.DMP", "KEYS q", "ORVIKPOS",
+                                      "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP"});
+    expectFinished(run);
+    ScreenShot before = readSnapshot(onDrive(drive, "POS\\BEFORE.DMP"));
+    ScreenShot after = readSnapshot(onDrive(drive, "POS\\AFTER.DMP"));
+    ScreenShot expected = before;
+    paint(expected, before.cursorRow, 1, "Not enough memory", 7, 0);
+    expectRows(after, expected, 1, before.cursorRow + 1);
+    EXPECT_EQ(after.cursorRow, before.cursorRow + 1);
+    EXPECT_EQ(keysWaiting(onDrive(drive, "POS\\AFTER.DMP")), 1) << "nothing read the keyboard";
+    EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
+}
+
 // A command line of n characters that leaves a file of n - 14 X's behind.
 std::string echoCommand(size_t length) { return "ECHO " + std::string(length - 14, 'X') + ">LONG.TXT"; }
 

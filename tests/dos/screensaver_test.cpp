@@ -80,4 +80,20 @@ TEST(DosScreensaver, DrawsTheCommonRasterisersLinesUntilAKeyThenGivesTheMainScre
     }
 }
 
+// Loaded into a block of 60 KiB above a hole of 32 KiB, the program keeps
+// its heap and stack inside its block, and the mode switch leaves them whole.
+TEST(DosScreensaver, RunsInAMemoryBlockUnder64KiB) {
+    const std::vector<uint8_t> expected = expectedPlanes(linesDrawn);
+    std::string drive = freshDrive(scenarioName());
+    writeLauncherFiles(drive);
+    DosBoxRun run = runDosBox(drive, {"HOG 32 60", "SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP",
+                                      "KEYS ^ex1q", "ORVIKPOS", "SNAP EXIT.DMP"});
+    ASSERT_TRUE(run.finished) << run.log;
+    std::string planes = fileExists(onDrive(drive, "POS\\LINES.DMP")) ? readFile(onDrive(drive, "POS\\LINES.DMP")) : "";
+    ASSERT_EQ(planes.size(), expected.size()) << "the frame buffer dump";
+    EXPECT_EQ(firstDifference(planes, expected), "");
+    expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
+    expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+}
+
 }  // namespace
