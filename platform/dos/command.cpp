@@ -4,6 +4,7 @@
 #include "../platform.h"
 #include "../common/cells.h"
 #include "cursor.h"
+#include "displaymode.h"
 #include "interrupt.h"
 #include "segments.h"
 
@@ -76,6 +77,7 @@ void runCommand(const Text& line) {
     // A command gets the cursor DOS programs expect, whatever the screen hid.
     cursorShown(true);
     execute(interpreterPath(), tail);
+    keepTextMode();
     adoptBiosCursor();
     cursorShown(cursorVisible());
 }

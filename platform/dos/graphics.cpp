@@ -6,12 +6,14 @@
 #include "../platform.h"
 #include "../common/cells.h"
 #include "../common/line.h"
+#include "displaymode.h"
 #include "interrupt.h"
 #include "segments.h"
 
 enum : uint16_t { graphicsController = 0x3CE, bytesPerRow = graphicsWidth / 8 };
 enum : uint8_t { setReset = 0, enableSetReset = 1, dataRotate = 3, graphicsModeRegister = 5, bitMask = 8 };
 enum : uint8_t { biosGraphicsMode = 0x12, biosTextMode = 0x03 };
+enum : uint16_t { biosLastRow = 0x84 };
 
 static void setController(uint8_t index, uint8_t value) {
     uint16_t word = bytePair(value, index);
@@ -21,6 +23,17 @@ static void setController(uint8_t index, uint8_t value) {
 static uint8_t biosMode() {
     Registers r = callInterrupt(0x10, registersFor(0x0F00));
     return lowByte(r.ax) & 0x7F;
+}
+
+// A command may leave another mode (graphics, 40 columns, 43 or 50 rows);
+// the screens need 80 x 25 colour text, which a mode set also clears.
+void keepTextMode() {
+    Registers r = callInterrupt(0x10, registersFor(0x0F00));
+    loadFs(biosDataSegment);
+    uint8_t lastRow = farByte(biosLastRow);  // 0 on adapters before the EGA
+    bool textShown = (lowByte(r.ax) & 0x7F) == biosTextMode && highByte(r.ax) == screenColumns &&
+                     (lastRow == 0 || lastRow == screenRows - 1);
+    if (!textShown) callInterrupt(0x10, registersFor(biosTextMode));
 }
 
 void switchDisplayMode(int mode) {

@@ -179,6 +179,23 @@ TEST(DosLauncher, AMemoryBlockTooSmallEndsWithOneDosLineAndStatusOne) {
     EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
 }
 
+// A command that leaves another video mode: the launcher's screens and the
+// DOS prompt after it are in 80 x 25 colour text again.
+TEST(DosLauncher, ACommandThatLeavesAnotherVideoModeGetsTheTextScreenBack) {
+    for (const char* mode : {"13", "1", "50"}) {
+        SCOPED_TRACE(std::string("VMODE ") + mode);
+        std::string drive = launcherDrive(scenarioName() + mode);
+        FixtureFolder tools = fixtureFolders[0];
+        tools.commands[7] = std::string("VMODE ") + mode;
+        writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+        DosBoxRun run = runDosBox(drive, {"KEYS 81q", "ORVIKPOS", "SNAP EXIT.DMP", "VMODE ? MODE.TXT"});
+        expectFinished(run);
+        expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
+        expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\MODE.TXT")), "3 80 25") << "mode, columns and rows at the prompt";
+    }
+}
+
 // A command line of n characters that leaves a file of n - 14 X's behind.
 std::string echoCommand(size_t length) { return "ECHO " + std::string(length - 14, 'X') + ">LONG.TXT"; }
 
