@@ -3,6 +3,7 @@
 // back at start-up, so the interpreter has room.
 #include "../platform.h"
 #include "../common/cells.h"
+#include "criticalerror.h"
 #include "cursor.h"
 #include "displaymode.h"
 #include "interrupt.h"
@@ -59,7 +60,7 @@ static void buildTail(uint8_t* tail, const Text& line) {
     tail[1 + count] = '\r';
 }
 
-static void execute(Text path, const uint8_t* tail) {
+static bool execute(Text path, const uint8_t* tail) {
     appendByte(path, 0);
     uint16_t segment = programSegment();
     ExecBlock block = {0, nearAddress(tail), segment, nearAddress(pspFirstFcb), segment,
@@ -67,7 +68,7 @@ static void execute(Text path, const uint8_t* tail) {
     Registers r = registersFor(0x4B00);
     r.dx = nearAddress(path.bytes);
     r.bx = nearAddress(&block);
-    if (carrySet(callInterrupt(0x21, r))) runtimeError();
+    return !carrySet(callInterrupt(0x21, r));
 }
 
 void runCommand(const Text& line) {
@@ -76,7 +77,11 @@ void runCommand(const Text& line) {
     buildTail(tail, line);
     // A command gets the cursor DOS programs expect, whatever the screen hid.
     cursorShown(true);
-    execute(interpreterPath(), tail);
+    Text interpreter = interpreterPath();
+    restoreCriticalErrorHandler();
+    bool started = execute(interpreter, tail);
+    installCriticalErrorHandler();
+    if (!started) runtimeError();
     keepTextMode();
     adoptBiosCursor();
     cursorShown(cursorVisible());

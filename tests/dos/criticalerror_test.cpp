@@ -1,0 +1,37 @@
+// Critical errors (drive not ready, write-protected disk) while the
+// launcher runs: its own handler answers Fail, so the DOS call fails and
+// the error screen follows; a command and the prompt afterwards get the
+// handler that was there before.
+#include <gtest/gtest.h>
+
+#include "dosbox.h"
+#include "fixture.h"
+#include "machine.h"
+
+namespace {
+
+std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+// SPY raises INT 24h on the open of NOTREADY.DAT, the second folder's file,
+// and logs the answer; SPY V logs whether INT 24h holds DOS's handler.
+TEST(DosCriticalError, TheLaunchersHandlerFailsTheCallAndCommandsGetDossOwn) {
+    std::string drive = freshDrive(scenarioName());
+    writeLauncherFiles(drive);
+    writeFile(onDrive(drive, "POS\\FOLDERS.DAT"), "\r\nTools\r\nNOTREADY\r\nGames\r\n");
+    FixtureFolder tools = fixtureFolders[0];
+    tools.commands[7] = "SPY V";
+    writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+    DosBoxRun run = runDosBox(drive, {"SPY I 0", "SNAPAT t 3 ERROR.DMP", "KEYS 8@x", "ORVIKPOS", "SNAP EXIT.DMP",
+                                      "SPY V", "SPY D SPY.LOG"});
+    ASSERT_TRUE(run.finished) << run.log;
+    std::string log = readFile(onDrive(drive, "POS\\SPY.LOG"));
+    std::string events;
+    for (char c : log)
+        if (c == 'v' || c == '=' || c == '!' || c == 'c' || (c >= '0' && c <= '9') || c == 'L' || c == 'D') events += c;
+    EXPECT_EQ(events, "v=c3Lv=") << "inside the command, the critical error, after the end: " << log;
+    ScreenShot error = readSnapshot(onDrive(drive, "POS\\ERROR.DMP"));
+    EXPECT_EQ(rowText(error, 1).substr(0, 34), "Something horribly wrong happened,");
+    expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+}
+
+}  // namespace
