@@ -5,6 +5,7 @@
 // call then leaves the four values as they are, as a missing driver does.
 #include "../mouse.h"
 #include "../platform.h"
+#include "pointer.h"
 #include "segments.h"
 
 // Named by symbol so that the pushes in the call cannot move them.
@@ -22,6 +23,8 @@ static bool mouseVectorSet() {
 
 void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
     if (!mouseThunkBuilt || !mouseVectorSet()) return;
+    int16_t function = ax, cxIn = cx, dxIn = dx;
+    if (pointerCallAbsorbed(function)) return;
     routineEntry[0] = nearAddress(mouseThunk);
     routineEntry[1] = programSegment();
     routineArguments[0] = nearAddress(&ax);
@@ -38,4 +41,5 @@ void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
         : "m"(routineEntry), "m"(routineArguments[0]), "m"(routineArguments[1]), "m"(routineArguments[2]),
           "m"(routineArguments[3])
         : "eax", "ebx", "ecx", "edx", "memory", "cc");
+    notePointerCall(function, cxIn, dxIn);
 }

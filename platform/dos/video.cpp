@@ -1,44 +1,24 @@
 // The 80 x 25 cells are the colour text video memory at B800:0000, one
-// word a cell (glyph, colour); the BIOS cursor follows the console's.
-//
-// The mouse driver draws its text pointer into video memory and keeps the
-// cell it covers, to put back when the pointer moves or hides. A cell
-// written under a shown pointer would later be put back as it was before,
-// so the pointer is hidden from the first cell a write touches until the
-// write ends with its cursor move: one hide and one show a write, which
-// leave the driver's visibility level as it was.
+// word a cell (glyph, colour); the BIOS cursor follows the console's. The
+// mouse pointer is kept off the cells touched (pointer.cpp says when).
 #include "../common/cells.h"
-#include "../mouse.h"
 #include "cursor.h"
 #include "interrupt.h"
+#include "pointer.h"
 #include "segments.h"
-
-static bool pointerHeld = false;
-
-static void holdPointer() {
-    if (pointerHeld) return;
-    pointerHeld = true;
-    mouseHide();
-}
-
-static void releasePointer() {
-    if (!pointerHeld) return;
-    pointerHeld = false;
-    mouseShow();
-}
 
 static uint16_t cellOffset(int row, int column) {
     return static_cast<uint16_t>(((row - 1) * screenColumns + (column - 1)) * 2);
 }
 
 void putCell(int row, int column, uint8_t glyph, uint8_t colour) {
-    holdPointer();
+    keepPointerOffCell(row, column);
     loadFs(textVideoSegment);
     putFarWord(cellOffset(row, column), bytePair(colour, glyph));
 }
 
 Cell cellAt(int row, int column) {
-    holdPointer();
+    keepPointerOffCell(row, column);
     loadFs(textVideoSegment);
     uint16_t word = farWord(cellOffset(row, column));
     return Cell{lowByte(word), highByte(word)};
@@ -51,13 +31,12 @@ static void fillCells(uint16_t from, uint16_t count, uint8_t colour) {
 }
 
 void fillScreen(uint8_t colour) {
-    holdPointer();
+    keepPointerOffScreen();
     fillCells(0, screenRows * screenColumns, colour);
-    releasePointer();
 }
 
 void scrollRowsUp(uint8_t colour) {
-    holdPointer();
+    keepPointerOffScreen();
     loadFs(textVideoSegment);
     for (uint16_t at = cellOffset(1, 1); at < cellOffset(screenRows - 1, 1); at += 2)
         putFarWord(at, farWord(static_cast<uint16_t>(at + 2 * screenColumns)));
@@ -67,7 +46,6 @@ void scrollRowsUp(uint8_t colour) {
 // Behind column 80 the BIOS cursor stays on column 80: a command's line
 // advance from there then goes one row down, as the console's does.
 void cursorMoved(int row, int column) {
-    releasePointer();
     Registers r = registersFor(0x0200);
     r.dx = bytePair(static_cast<uint8_t>(row - 1), static_cast<uint8_t>((column > screenColumns ? screenColumns : column) - 1));
     callInterrupt(0x10, r);

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "dosbox.h"
+#include "fixture.h"
 #include "machine.h"
 
 namespace {
@@ -39,6 +40,23 @@ TEST(DosMouse, TheRoutineReachesTheDriverAndStatusStaysWithinTheLimitsSet) {
         EXPECT_GE(at(l.first + 3), l.yMin);
         EXPECT_LE(at(l.first + 3), l.yMax);
     }
+}
+
+// SPY is the driver here and logs each call by function: R reset, S show,
+// H hide, T status, X and Y the limits; k is a keyboard check, the first
+// two answered "no key", so that the q waiting ends the third pass.
+TEST(DosMouse, TheLauncherCallsTheDriverInItsDocumentedOrder) {
+    std::string drive = freshDrive("TheLauncherCallsTheDriverInItsDocumentedOrder");
+    writeLauncherFiles(drive);
+    DosBoxRun run = runDosBox(drive, {"SPY I 2", "KEYS q", "ORVIKPOS", "SPY D SPY.LOG"});
+    ASSERT_TRUE(run.finished) << run.log;
+    std::string log = readFile(onDrive(drive, "POS\\SPY.LOG"));
+    // Start-up: nothing before the reset; the pointer hidden once for the
+    // message written where it may stand. The redraw: the limits, the shows
+    // of the main loop, one hide for the whole main screen. Each pass reads
+    // the status and the keyboard, the first also showing the pointer again;
+    // the clock line lies where the limits keep the pointer off.
+    EXPECT_EQ(log, std::string("RSXYTH") + "SXYSSH" + "STk" + "Tk" + "TkH");
 }
 
 }  // namespace
