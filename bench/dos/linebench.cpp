@@ -1,12 +1,15 @@
-// LINEBNCH file: draws the screensaver's fan of lines in mode 12h for three
-// seconds of BIOS timer ticks each way, through the planar rasteriser that
-// the launcher uses and through the BIOS pixel call (INT 10h AH=0Ch) on the
-// same walk, and writes lines and pixels per second of both to the file.
+// LINEBNCH: the screensaver's fan of lines in mode 12h, for three seconds
+// of BIOS timer ticks each, three ways: the screensaver's own loop as the
+// launcher runs it (random draws, colour, line, key poll; a timer handler
+// types the key that ends it), the planar rasteriser alone, and a minimal
+// loop around the BIOS pixel call on the same walk. Lines and pixels a
+// second of each go into BENCH.OUT.
 #include "../../platform/common/line.h"
 #include "../../platform/dos/dosexit.h"
 #include "../../platform/dos/interrupt.h"
 #include "../../platform/dos/segments.h"
 #include "../../platform/platform.h"
+#include "../../screens/screens.h"
 #include "../../shell/shell.h"
 
 enum : uint32_t { windowTicks = 55 };  // about three seconds at 18.2 ticks a second
@@ -21,7 +24,12 @@ static uint32_t ticks() {
     return farWord(0x6C) | static_cast<uint32_t>(farWord(0x6E)) << 16;
 }
 
-static uint32_t randomState = 0x50000;
+static uint32_t nextTickStart() {
+    uint32_t start = ticks();
+    while (ticks() == start) {
+    }
+    return ticks();
+}
 
 struct Line {
     int x, y, colour;
@@ -29,12 +37,9 @@ struct Line {
 
 static Line nextLine() {
     Line line;
-    randomState = (randomState * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-    line.x = static_cast<int>((randomState * 25u) >> 19) + 1;
-    randomState = (randomState * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-    line.y = static_cast<int>((randomState * 25u) >> 19) + 1;
-    randomState = (randomState * 0xFD43FDu + 0xC39EC3u) & 0xFFFFFFu;
-    line.colour = static_cast<int>((randomState * 15u) >> 24) + 1;
+    line.x = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
+    line.y = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
+    line.colour = static_cast<int>((nextScreensaverRandom() * 15u) >> 24) + 1;
     return line;
 }
 
@@ -44,49 +49,112 @@ static uint32_t pixelsOf(const Line& line) {
     return clipLine(walk) ? static_cast<uint32_t>(walk.left) : 0;
 }
 
-static void biosLine(const Line& line) {
-    LineWalk walk;
-    startLine(walk, 350, 350, line.x, line.y);
-    if (!clipLine(walk)) return;
-    for (; walk.left > 0; stepLine(walk)) {
-        Registers r = registersFor(static_cast<uint16_t>(0x0C00 | line.colour));
-        r.cx = static_cast<uint16_t>(walk.x);
-        r.dx = static_cast<uint16_t>(walk.y);
-        callInterrupt(0x10, r);
-    }
+struct BiosWalk {
+    int16_t x, y, error, pixels, dx, dy, minusDy;
+    uint8_t colour, unused;
+    int16_t stepX, stepY;
+};
+extern "C" BiosWalk biosWalk;
+BiosWalk biosWalk;
+extern "C" void biosLine();
+
+static void drawThroughBios(const Line& line) {
+    BiosWalk& w = biosWalk;
+    w.x = w.y = 350;
+    w.dx = static_cast<int16_t>(line.x > 350 ? line.x - 350 : 350 - line.x);
+    w.dy = static_cast<int16_t>(line.y > 350 ? line.y - 350 : 350 - line.y);
+    w.minusDy = static_cast<int16_t>(-w.dy);
+    w.error = static_cast<int16_t>(w.dx - w.dy);
+    w.pixels = static_cast<int16_t>((w.dx > w.dy ? w.dx : w.dy) + 1);
+    w.stepX = line.x >= 350 ? 1 : -1;
+    w.stepY = line.y >= 350 ? 1 : -1;
+    w.colour = static_cast<uint8_t>(line.colour);
+    biosLine();
 }
 
 struct Measure {
     uint32_t lines, pixels, ticks;
 };
 
-static Measure measure(bool planar) {
-    randomState = 0x50000;
-    setScreenMode(textMode);
-    setScreenMode(graphicsMode);
+// Lines and pixels of the sequence from its start up to the given state.
+static Measure countUpTo(uint32_t finalState) {
+    startScreensaverSequence();
     Measure m = {0, 0, 0};
-    uint32_t start = ticks();
-    while (ticks() == start) {
-    }
-    start = ticks();
-    while (ticks() - start < windowTicks) {
-        Line line = nextLine();
-        if (planar) {
-            setColour(line.colour);
-            drawLine(350, 350, line.x, line.y);
-        } else {
-            biosLine(line);
-        }
+    while (screensaverRandom != finalState) {
+        m.pixels += pixelsOf(nextLine());
         ++m.lines;
     }
-    m.ticks = ticks() - start;
-    // Counted afterwards, outside the timed window.
-    randomState = 0x50000;
-    for (uint32_t i = 0; i < m.lines; ++i) m.pixels += pixelsOf(nextLine());
     return m;
 }
 
-static char report[256];
+enum Way { planarRasteriser, biosPixelCall };
+
+static Measure measure(Way way) {
+    startScreensaverSequence();
+    setScreenMode(textMode);
+    setScreenMode(graphicsMode);
+    uint32_t start = nextTickStart();
+    while (ticks() - start < windowTicks) {
+        Line line = nextLine();
+        if (way == planarRasteriser) {
+            setColour(line.colour);
+            drawLine(350, 350, line.x, line.y);
+        } else {
+            drawThroughBios(line);
+        }
+    }
+    uint32_t elapsed = ticks() - start;
+    Measure m = countUpTo(screensaverRandom);
+    m.ticks = elapsed;
+    return m;
+}
+
+// The timer's hook types an x once the window has passed.
+extern "C" void typeKeyAtTick();
+extern "C" uint16_t ticksToKey, previousTimer[2];
+uint16_t ticksToKey = 0, previousTimer[2] = {0, 0};
+asm(".pushsection .text.typeKeyAtTick, \"ax\"\n"
+    "typeKeyAtTick:\n"
+    "\tcmpw $0, %cs:ticksToKey\n"
+    "\tje 1f\n"
+    "\tdecw %cs:ticksToKey\n"
+    "\tjnz 1f\n"
+    "\tpushw %ax\n"
+    "\tpushw %cx\n"
+    "\tmovw $0x0500, %ax\n"
+    "\tmovw $0x2d78, %cx\n"
+    "\tint $0x16\n"
+    "\tpopw %cx\n"
+    "\tpopw %ax\n"
+    "1:\tljmpw *%cs:previousTimer\n"
+    ".popsection");
+
+static void setTimerHook(uint16_t segment, uint16_t offset) {
+    Registers r = registersFor(0x251C);
+    r.ds = segment;
+    r.dx = offset;
+    callInterrupt(0x21, r);
+}
+
+static Measure measureScreensaver() {
+    startScreensaverSequence();
+    setScreenMode(textMode);
+    Registers r = callInterrupt(0x21, registersFor(0x351C));
+    previousTimer[0] = r.bx;
+    previousTimer[1] = r.es;
+    setTimerHook(programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&typeKeyAtTick)));
+    uint32_t start = nextTickStart();
+    ticksToKey = windowTicks;
+    runScreensaver();
+    uint32_t elapsed = ticks() - start;
+    setTimerHook(previousTimer[1], previousTimer[0]);
+    pollKey();
+    Measure m = countUpTo(screensaverRandom);
+    m.ticks = elapsed;
+    return m;
+}
+
+static char report[512];
 static size_t used = 0;
 
 static void put(const char* text) {
@@ -133,12 +201,13 @@ static void writeReport(const char* name) {
 }
 
 void startUp() {
-    Measure planar = measure(true);
-    Measure bios = measure(false);
+    Measure screensaver = measureScreensaver();
+    Measure planar = measure(planarRasteriser);
+    Measure bios = measure(biosPixelCall);
     setScreenMode(textMode);
+    putMeasure("screensaver loop:  ", screensaver);
     putMeasure("planar rasteriser: ", planar);
     putMeasure("BIOS pixel call:   ", bios);
-    // Both windows are the same number of ticks, give or take one.
     uint32_t tenths = bios.lines == 0 ? 0 : planar.lines * 10 * bios.ticks / (bios.lines * planar.ticks);
     put("planar / BIOS:     ");
     putNumber(tenths / 10);

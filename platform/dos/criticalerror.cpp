@@ -11,7 +11,7 @@ extern "C" void answerFail();
 asm(".pushsection .text.answerFail, \"ax\"\n"
     "answerFail:\n"
     "\tmovb $3, %al\n"
-    "\tiret\n"
+    "\tiretw\n"
     ".popsection");
 
 enum : uint8_t { criticalErrorVector = 0x24 };
