@@ -8,6 +8,7 @@
 #include "../../platform/dos/dosexit.h"
 #include "../../platform/dos/interrupt.h"
 #include "../../platform/dos/segments.h"
+#include "../../platform/dos/start.h"
 #include "../../platform/platform.h"
 #include "../../screens/screens.h"
 #include "../../shell/shell.h"
@@ -199,6 +200,8 @@ static void writeReport(const char* name) {
     r.bx = handle;
     callInterrupt(0x21, r);
 }
+
+void startProgram() { startUp(); }
 
 void startUp() {
     Measure screensaver = measureScreensaver();

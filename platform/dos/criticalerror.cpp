@@ -7,12 +7,7 @@
 #include "interrupt.h"
 #include "segments.h"
 
-extern "C" void answerFail();
-asm(".pushsection .text.answerFail, \"ax\"\n"
-    "answerFail:\n"
-    "\tmovb $3, %al\n"
-    "\tiretw\n"
-    ".popsection");
+extern "C" void answerFail();  // resident.S: it must stay while the program is swapped out
 
 enum : uint8_t { criticalErrorVector = 0x24 };
 
@@ -33,6 +28,12 @@ void installCriticalErrorHandler() {
     previousSegment = r.es;
     setVector(programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&answerFail)));
     installed = true;
+}
+
+uint32_t previousCriticalErrorVector() {
+    if (installed) return static_cast<uint32_t>(previousSegment) << 16 | previousOffset;
+    Registers r = callInterrupt(0x21, registersFor(0x3500 | criticalErrorVector));
+    return static_cast<uint32_t>(r.es) << 16 | r.bx;
 }
 
 void restoreCriticalErrorHandler() {

@@ -16,6 +16,9 @@ SECTIONS
     . = 0x100;
     .text : {
         KEEP(*(.start))
+        KEEP(*(.resident))
+        . = ALIGN(16);
+        __resident_end = .;
         *(.text .text.*)
     }
     .rodata : {

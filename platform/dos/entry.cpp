@@ -4,10 +4,12 @@
 #include "../../shell/shell.h"
 #include "criticalerror.h"
 #include "cursor.h"
+#include "swap.h"
 #include "start.h"
 
 void startProgram() {
     installCriticalErrorHandler();
+    prepareSwap();
     adoptBiosCursor();
     startUp();
 }

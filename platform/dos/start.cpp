@@ -7,11 +7,14 @@
 #include "dosexit.h"
 #include "heap.h"
 #include "interrupt.h"
+#include "layout.h"
 #include "start.h"
 
 extern "C" char __bss_start[], __bss_end[];
 typedef void (*StaticConstructor)();
 extern "C" StaticConstructor __init_array_start[], __init_array_end[];
+
+uint32_t programTop = 0;
 
 enum : uint32_t { stackReserve = 6 * 1024, leastHeap = 8 * 1024 };
 
@@ -30,6 +33,7 @@ extern "C" [[noreturn]] void dosStart(uint32_t stackTop) {
         exitToDos(1);
     }
     for (char* at = __bss_start; at != __bss_end; ++at) *at = 0;
+    programTop = stackTop;
     shrinkMemoryBlock(stackTop);
     startHeap(bssEnd, stackTop - stackReserve);
     for (StaticConstructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)

@@ -36,7 +36,7 @@ std::string onDrive(const std::string& drive, const std::string& dosPath) {
 }
 
 static std::string configuration(const std::string& drive, const std::vector<std::string>& lines,
-                                 const std::string& machine) {
+                                 const std::string& machine, const std::string& dosSettings) {
     std::ostringstream conf;
     conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
             "[dosbox]\nmachine="
@@ -45,7 +45,7 @@ static std::string configuration(const std::string& drive, const std::vector<std
             "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"
             "[midi]\nmpu401=none\nmididevice=none\n"
             "[dos]\nkeyboardlayout=none\n"
-            "[autoexec]\n@echo off\nmount c \""
+         << dosSettings << "\n[autoexec]\n@echo off\nmount c \""
          << drive << "\"\nc:\npath Z:\\;C:\\BIN\ncd \\POS\n";
     for (const std::string& line : lines) conf << line << "\n";
     conf << "exit\n";
@@ -53,10 +53,10 @@ static std::string configuration(const std::string& drive, const std::vector<std
 }
 
 DosBoxRun runDosBox(const std::string& drive, const std::vector<std::string>& lines, int seconds,
-                    const std::string& machine) {
+                    const std::string& machine, const std::string& dosSettings) {
     std::string confPath = drive + "/dosbox.conf";
     std::string logPath = drive + "/dosbox.log";
-    writeFile(confPath, configuration(drive, lines, machine));
+    writeFile(confPath, configuration(drive, lines, machine, dosSettings));
     pid_t child = fork();
     if (child == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);

@@ -17,9 +17,10 @@ struct DosBoxRun {
     std::string log;  // DOSBox's own output, for failure messages
 };
 // Runs the lines with C:\POS current and C:\BIN on the path, then ends DOSBox.
-// The machine is a VGA one unless another DOSBox machine type is named.
+// The machine is a VGA one unless another DOSBox machine type is named;
+// `dosSettings` are lines for the [dos] section ("xms=false").
 DosBoxRun runDosBox(const std::string& drive, const std::vector<std::string>& lines, int seconds = 30,
-                    const std::string& machine = "svga_s3");
+                    const std::string& machine = "svga_s3", const std::string& dosSettings = "");
 
 // A dump written by SNAP or by SNAPAT T, as a screen; throws, and so ends
 // the test, if the file is missing or of another size.

@@ -1,7 +1,9 @@
 // The launcher's files for the DOS scenarios: three folders in C:\POS whose
 // shortcuts run the test helpers, and the screens they should give.
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "screens.h"
 #include "virtual/virtualplatform.h"
@@ -25,3 +27,10 @@ ScreenShot expectedExitScreen();
 // Rows 1 to `lastRow` as expected; row 1's time and date only in their form.
 void expectMainScreen(const ScreenShot& shot, int folder, int lastRow = 25);
 void expectExitScreen(const ScreenShot& shot);
+
+// The screensaver's frame buffer after its first `lines` lines from program
+// start, as the common rasteriser draws them: four planes of 38 400 bytes.
+enum { planeBytes = 640 / 8 * 480, linesDrawn = 400 };
+std::vector<uint8_t> expectedPlanes(int lines);
+// "" when the dump holds the planes, else how many bytes differ and where.
+std::string firstDifference(const std::string& actual, const std::vector<uint8_t>& expected);

@@ -15,46 +15,6 @@ namespace {
 
 std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
-enum { planeBytes = graphicsWidth / 8 * graphicsHeight, linesDrawn = 400 };
-
-// The four planes of the first `lines` lines after program start.
-std::vector<uint8_t> expectedPlanes(int lines) {
-    std::vector<uint8_t> colours(graphicsWidth * graphicsHeight, 0);
-    uint32_t state = 0x50000;
-    auto draw = [&state] {
-        state = (state * 16598013u + 12820163u) % (1u << 24);
-        return state;
-    };
-    for (int i = 0; i < lines; ++i) {
-        int x = static_cast<int>(draw() * 800ull >> 24) + 1;
-        int y = static_cast<int>(draw() * 800ull >> 24) + 1;
-        int c = static_cast<int>(draw() * 15ull >> 24) + 1;
-        LineWalk walk;
-        startLine(walk, 350, 350, x, y);
-        if (!clipLine(walk)) continue;
-        for (; walk.left > 0; stepLine(walk)) colours[walk.y * graphicsWidth + walk.x] = static_cast<uint8_t>(c);
-    }
-    std::vector<uint8_t> planes(4 * planeBytes, 0);
-    for (int p = 0; p < 4; ++p)
-        for (int i = 0; i < graphicsWidth * graphicsHeight; ++i)
-            if (colours[i] >> p & 1) planes[p * planeBytes + i / 8] |= static_cast<uint8_t>(0x80 >> (i % 8));
-    return planes;
-}
-
-std::string firstDifference(const std::string& actual, const std::vector<uint8_t>& expected) {
-    int differing = 0;
-    std::string first;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        if (static_cast<uint8_t>(actual[i]) == expected[i]) continue;
-        if (differing++ == 0) {
-            size_t inPlane = i % planeBytes;
-            first = "plane " + std::to_string(i / planeBytes) + ", pixels from (" +
-                    std::to_string(inPlane % 80 * 8) + ", " + std::to_string(inPlane / 80) + ")";
-        }
-    }
-    return differing == 0 ? "" : std::to_string(differing) + " bytes differ, the first at " + first;
-}
-
 // Escape starts it; the key that ends it waits in the buffer, held back by
 // SNAPAT until the frame buffer is taken; then shortcut 1 shows the main
 // screen back, and q quits.

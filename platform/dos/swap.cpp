@@ -1,0 +1,113 @@
+// The high part of the swap: the plan for the resident part, the swap
+// space to try in order, and the fallback when there is none.
+#include "swap.h"
+#include "../platform.h"
+#include "criticalerror.h"
+#include "environment.h"
+#include "interrupt.h"
+#include "layout.h"
+#include "segments.h"
+
+struct SwapPlan {  // as resident.S reads it
+    uint16_t method, keepParagraphs, fullParagraphs, swapFrom, swapBytes, outcome;
+    uint16_t xmsEntry[2];
+    uint16_t swapHandle, unused;
+    uint16_t previousCritical[2];
+    uint16_t execBlock[7];
+    uint8_t xmsMove[16];
+    char interpreter[80];
+    uint8_t tail[128];
+    char swapFile[80];
+};
+static_assert(sizeof(SwapPlan) == 342, "the layout resident.S reads");
+extern "C" SwapPlan swapPlan;
+extern "C" void swapAndExecute();
+
+enum : uint16_t { noSwap = 0, xmsSwap = 1, emsSwap = 2, fileSwap = 3 };
+enum : uint16_t { commandRan = 0, noSwapSpace = 1, notStarted = 2 };
+
+static bool swapFileNamed = false;
+
+static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
+
+static bool copyZeroEnded(char* to, size_t room, const Text& text) {
+    if (text.length >= room) return false;
+    for (size_t i = 0; i < text.length; ++i) to[i] = text.bytes[i];
+    to[text.length] = 0;
+    return true;
+}
+
+// ORVKssss.SWP, ssss our segment in hex: a launcher started from a command
+// of another one has a name of its own.
+static Text swapFileName() {
+    Text folder = environmentValue("TEMP=");
+    if (folder.length == 0) folder = programFolder();
+    if (folder.length > 0 && folder.bytes[folder.length - 1] != '\\' && folder.bytes[folder.length - 1] != ':')
+        appendByte(folder, '\\');
+    appendZeroEnded(folder, "ORVK");
+    uint16_t segment = programSegment();
+    for (int shift = 12; shift >= 0; shift -= 4) appendByte(folder, "0123456789ABCDEF"[(segment >> shift) & 15]);
+    appendZeroEnded(folder, ".SWP");
+    return folder;
+}
+
+void prepareSwap() {
+    swapFileNamed = copyZeroEnded(swapPlan.swapFile, sizeof swapPlan.swapFile, swapFileName());
+    if (!swapFileNamed) return;
+    Registers r = registersFor(0x4100);
+    r.dx = nearAddress(swapPlan.swapFile);
+    callInterrupt(0x21, r);
+}
+
+static bool xmsPresent() {
+    Registers r = callInterrupt(0x2F, registersFor(0x4300));
+    if (lowByte(r.ax) != 0x80) return false;
+    r = callInterrupt(0x2F, registersFor(0x4310));
+    swapPlan.xmsEntry[0] = r.bx;
+    swapPlan.xmsEntry[1] = r.es;
+    return true;
+}
+
+// The expanded memory manager's device name in the segment of INT 67h.
+static bool emsPresent() {
+    loadFs(0);
+    uint16_t segment = farWord(0x67 * 4 + 2);
+    if (segment == 0) return false;
+    loadFs(segment);
+    static const char name[] = "EMMXXXX0";
+    for (uint16_t i = 0; i < 8; ++i)
+        if (farByte(static_cast<uint16_t>(0x0A + i)) != static_cast<uint8_t>(name[i])) return false;
+    return highByte(callInterrupt(0x67, registersFor(0x4000)).ax) == 0;
+}
+
+static uint16_t run(uint16_t method) {
+    swapPlan.method = method;
+    swapAndExecute();
+    return swapPlan.outcome;
+}
+
+bool executeResident(const Text& interpreter, const uint8_t* tail, size_t tailBytes, bool swapOut) {
+    if (!copyZeroEnded(swapPlan.interpreter, sizeof swapPlan.interpreter, interpreter)) return false;
+    for (size_t i = 0; i < tailBytes && i < sizeof swapPlan.tail; ++i) swapPlan.tail[i] = tail[i];
+    uint16_t segment = programSegment();
+    uint16_t block[7] = {0, nearAddress(swapPlan.tail), segment, nearAddress(pspFirstFcb), segment,
+                         nearAddress(pspSecondFcb), segment};
+    for (int i = 0; i < 7; ++i) swapPlan.execBlock[i] = block[i];
+    uint32_t previous = previousCriticalErrorVector();
+    swapPlan.previousCritical[0] = static_cast<uint16_t>(previous);
+    swapPlan.previousCritical[1] = static_cast<uint16_t>(previous >> 16);
+    uint16_t residentEnd = nearAddress(__resident_end);
+    swapPlan.swapFrom = residentEnd;
+    swapPlan.swapBytes = static_cast<uint16_t>(programTop - residentEnd);
+    swapPlan.fullParagraphs = static_cast<uint16_t>(programTop >> 4);
+    swapPlan.keepParagraphs = static_cast<uint16_t>(residentEnd >> 4);
+    uint16_t outcome = noSwapSpace;
+    if (swapOut && xmsPresent()) outcome = run(xmsSwap);
+    if (swapOut && outcome == noSwapSpace && emsPresent()) outcome = run(emsSwap);
+    if (swapOut && outcome == noSwapSpace && swapFileNamed) outcome = run(fileSwap);
+    if (outcome == noSwapSpace) {
+        swapPlan.keepParagraphs = swapPlan.fullParagraphs;
+        outcome = run(noSwap);
+    }
+    return outcome == commandRan;
+}

@@ -1,0 +1,90 @@
+// Memory for the commands: the launcher swaps itself out while a shortcut's
+// command runs and keeps only its resident part, whatever swap space the
+// machine has; without any it keeps what it uses. DOSBox's MEM reports the
+// largest free block in KiB.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "dosbox.h"
+#include "fixture.h"
+#include "machine.h"
+
+namespace {
+
+std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+std::string launcherDrive(const std::string& scenario, const std::string& command) {
+    std::string drive = freshDrive(scenario);
+    writeLauncherFiles(drive);
+    FixtureFolder tools = fixtureFolders[0];
+    tools.commands[7] = command;
+    writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+    return drive;
+}
+
+int freeKiB(const std::string& memOutput, const char* kind) {
+    std::smatch m;
+    if (!std::regex_search(memOutput, m, std::regex(std::string("(\\d+) Kb free ") + kind + " memory"))) return -1;
+    return std::stoi(m[1]);
+}
+
+// Each machine gives the command at least 628 KiB: XMS, else EMS, else a
+// hidden file in %TEMP% or in the launcher's folder (C:\\BIN, where the path
+// found it), which the command sees
+// and which is gone afterwards. The image comes back whole: the main screen
+// and the screensaver's sequence are those of a fresh start, and the editor
+// saves.
+TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
+    struct Case {
+        const char* name;
+        const char* dosSettings;
+        const char* temp;        // "" for no TEMP
+        const char* swapFolder;  // where the swap file lies during the command, "" for none
+        const char* fewer;       // the kind of memory the command finds less of
+    } cases[] = {
+        {"Xms", "", "", "", "extended"},
+        {"Ems", "xms=false", "", "", "expanded"},
+        {"TempFolder", "xms=false\nems=false", "C:\\TMP", "TMP", ""},
+        {"LaunchersFolder", "xms=false\nems=false", "", "BIN", ""},
+    };
+    const std::vector<uint8_t> expected = expectedPlanes(linesDrawn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string drive = launcherDrive(scenarioName() + c.name, "SWAPSEEN");
+        std::filesystem::create_directory(onDrive(drive, "TMP"));
+        writeFile(onDrive(drive, "POS\\SWAPSEEN.BAT"),
+                  std::string("@MEM >INSIDE.TXT\r\n@DIR /B C:\\") + (*c.swapFolder ? c.swapFolder : "TMP") +
+                      " >SWAPDIR.TXT\r\n");
+        // The command, the screensaver, the editor's save into shortcut 9,
+        // the main screen.
+        std::vector<std::string> lines = {"MEM >BEFORE.TXT", "SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP",
+                                          "KEYS 8^exC9X^rY^r01q", "ORVIKPOS"};
+        if (*c.temp) lines.insert(lines.begin(), std::string("SET TEMP=") + c.temp);
+        DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", c.dosSettings);
+        ASSERT_TRUE(run.finished) << run.log;
+        std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
+        std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
+        EXPECT_GE(freeKiB(inside, "conventional"), 628) << before << inside;
+        if (*c.fewer) EXPECT_LT(freeKiB(inside, c.fewer), freeKiB(before, c.fewer)) << before << inside;
+        std::string seen = readFile(onDrive(drive, "POS\\SWAPDIR.TXT"));
+        if (*c.swapFolder) EXPECT_TRUE(std::regex_search(seen, std::regex("ORVK[0-9A-F]{4}\\.SWP"))) << seen;
+        else EXPECT_EQ(seen.find(".SWP"), std::string::npos) << seen;
+        EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "") << "the swap file is removed";
+        EXPECT_EQ(filesIn(onDrive(drive, "BIN")).find(".SWP"), std::string::npos);
+        std::string planes = readFile(onDrive(drive, "POS\\LINES.DMP"));
+        ASSERT_EQ(planes.size(), 4u * planeBytes) << "the frame buffer dump";
+        EXPECT_EQ(firstDifference(planes, expected), "");
+        FixtureFolder saved = fixtureFolders[0];
+        saved.commands[7] = "SWAPSEEN";
+        saved.commands[8] = "X";
+        saved.names[8] = "Y";
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\TOOLS.DAT")), shortcutFileBytes(saved));
+        ScreenShot shot = readSnapshot(onDrive(drive, "POS\\MAIN.DMP"));
+        expectMainScreen(shot, 1, 8);
+        EXPECT_EQ(rowText(shot, 9).substr(51, 4), "9 Y ");
+    }
+}
+
+}  // namespace
