@@ -39,8 +39,10 @@ SECTIONS
         . = ALIGN(4);
         __bss_end = .;
     }
+    /* The stack, then the heap up to the end of the block. */
+    __stack_top = ALIGN(__bss_end, 16) + 0x1800;
     /DISCARD/ : {
         *(.eh_frame*) *(.comment) *(.note*) *(.fini_array*) *(.dtors)
     }
 }
-ASSERT(__bss_end < 0xC000, "the image leaves too little room for the heap and the stack")
+ASSERT(__stack_top < 0xC000, "the image leaves too little room for the heap and the stack")

@@ -54,6 +54,15 @@ void releaseBlock(void* pointer) {
     mergeFollowing(block);
 }
 
+uint32_t gatherFreeRest() {
+    uint32_t end = heapStart;
+    for (uint32_t block = heapStart; block < heapEnd; block += sizeOf(block))
+        if (!isFree(block)) end = block + sizeOf(block);
+    if (end == heapEnd) return heapEnd;
+    headerAt(end) = heapEnd - end;
+    return end + headerSize;
+}
+
 namespace std {
 const nothrow_t nothrow{};
 }

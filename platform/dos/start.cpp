@@ -1,7 +1,8 @@
-// From the entry to the system: check that the segment holds the image,
-// the heap and the stack, clear the BSS, give DOS back every paragraph
-// behind our segment (a command needs that memory), set up the heap, run
-// the static constructors, start the program.
+// From the entry to the system: check that the block holds the image, the
+// stack and the heap, clear the BSS, give DOS back every paragraph behind
+// our segment (a command needs that memory), set up the heap, run the
+// static constructors, start the program. The memory from the start up:
+// image, BSS, stack (at __stack_top), heap to the end of the block.
 #include <stddef.h>
 #include <stdint.h>
 #include "dosexit.h"
@@ -10,32 +11,32 @@
 #include "layout.h"
 #include "start.h"
 
-extern "C" char __bss_start[], __bss_end[];
+extern "C" char __bss_start[], __bss_end[], __stack_top[];
 typedef void (*StaticConstructor)();
 extern "C" StaticConstructor __init_array_start[], __init_array_end[];
 
 uint32_t programTop = 0;
 
-enum : uint32_t { stackReserve = 6 * 1024, leastHeap = 8 * 1024 };
+enum : uint32_t { leastHeap = 8 * 1024 };
 
-static void shrinkMemoryBlock(uint32_t stackTop) {
+static void shrinkMemoryBlock(uint32_t top) {
     Registers r = registersFor(0x4A00);
-    r.bx = static_cast<uint16_t>(stackTop >> 4);
+    r.bx = static_cast<uint16_t>(top >> 4);
     callInterrupt(0x21, r);
 }
 
-// stackTop: the end of our memory block or of our segment, whichever comes
+// top: the end of our memory block or of our segment, whichever comes
 // first; a block too small for the program ends it before anything else.
-extern "C" [[noreturn]] void dosStart(uint32_t stackTop) {
-    uint32_t bssEnd = reinterpret_cast<uint32_t>(__bss_end);
-    if (stackTop < bssEnd + leastHeap + stackReserve) {
+extern "C" [[noreturn]] void dosStart(uint32_t top) {
+    uint32_t stackTop = reinterpret_cast<uint32_t>(__stack_top);
+    if (top < stackTop + leastHeap) {
         writeDosString("Not enough memory\r\n$");
         exitToDos(1);
     }
     for (char* at = __bss_start; at != __bss_end; ++at) *at = 0;
-    programTop = stackTop;
-    shrinkMemoryBlock(stackTop);
-    startHeap(bssEnd, stackTop - stackReserve);
+    programTop = top;
+    shrinkMemoryBlock(top);
+    startHeap(stackTop, top);
     for (StaticConstructor* constructor = __init_array_start; constructor != __init_array_end; ++constructor)
         (*constructor)();
     startProgram();

@@ -4,6 +4,7 @@
 #include "../platform.h"
 #include "criticalerror.h"
 #include "environment.h"
+#include "heap.h"
 #include "interrupt.h"
 #include "layout.h"
 #include "segments.h"
@@ -105,8 +106,11 @@ bool executeResident(const Text& interpreter, const uint8_t* tail, size_t tailBy
     if (swapOut && xmsPresent()) outcome = run(xmsSwap);
     if (swapOut && outcome == noSwapSpace && emsPresent()) outcome = run(emsSwap);
     if (swapOut && outcome == noSwapSpace && swapFileNamed) outcome = run(fileSwap);
+    // Without swap space: the block shrunk to the memory in use (the heap
+    // lies last), or left whole for the main screen's "cd".
     if (outcome == noSwapSpace) {
-        swapPlan.keepParagraphs = swapPlan.fullParagraphs;
+        swapPlan.keepParagraphs =
+            swapOut ? static_cast<uint16_t>((gatherFreeRest() + 15) >> 4) : swapPlan.fullParagraphs;
         outcome = run(noSwap);
     }
     return outcome == commandRan;

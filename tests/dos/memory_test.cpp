@@ -31,7 +31,8 @@ int freeKiB(const std::string& memOutput, const char* kind) {
 }
 
 // Each machine gives the command at least 628 KiB: XMS, else EMS, else a
-// hidden file in %TEMP% or in the launcher's folder (C:\\BIN, where the path
+// hidden file (also when XMS is there but full, or EMS is full: DOSBox
+// with 1 MiB has none to give) in %TEMP% or in the launcher's folder (C:\\BIN, where the path
 // found it), which the command sees
 // and which is gone afterwards. The image comes back whole: the main screen
 // and the screensaver's sequence are those of a fresh start, and the editor
@@ -40,14 +41,17 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
     struct Case {
         const char* name;
         const char* dosSettings;
+        const char* hog;         // a HOG run before, "" for none
         const char* temp;        // "" for no TEMP
         const char* swapFolder;  // where the swap file lies during the command, "" for none
         const char* fewer;       // the kind of memory the command finds less of
     } cases[] = {
-        {"Xms", "", "", "", "extended"},
-        {"Ems", "xms=false", "", "", "expanded"},
-        {"TempFolder", "xms=false\nems=false", "C:\\TMP", "TMP", ""},
-        {"LaunchersFolder", "xms=false\nems=false", "", "BIN", ""},
+        {"Xms", "", "", "", "", "extended"},
+        {"Ems", "xms=false", "", "", "", "expanded"},
+        {"TempFolder", "xms=false\nems=false", "", "C:\\TMP", "TMP", ""},
+        {"LaunchersFolder", "xms=false\nems=false", "", "", "BIN", ""},
+        {"XmsFull", "ems=false", "HOG X", "C:\\TMP", "TMP", ""},
+        {"NoXmsEmsFull", "[dosbox]\nmemsize=1", "", "C:\\TMP", "TMP", ""},
     };
     const std::vector<uint8_t> expected = expectedPlanes(linesDrawn);
     for (const Case& c : cases) {
@@ -62,6 +66,7 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
         std::vector<std::string> lines = {"MEM >BEFORE.TXT", "SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP",
                                           "KEYS 8^exC9X^rY^r01q", "ORVIKPOS"};
         if (*c.temp) lines.insert(lines.begin(), std::string("SET TEMP=") + c.temp);
+        if (*c.hog) lines.insert(lines.begin(), c.hog);
         DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", c.dosSettings);
         ASSERT_TRUE(run.finished) << run.log;
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
@@ -84,6 +89,37 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
         ScreenShot shot = readSnapshot(onDrive(drive, "POS\\MAIN.DMP"));
         expectMainScreen(shot, 1, 8);
         EXPECT_EQ(rowText(shot, 9).substr(51, 4), "9 Y ");
+    }
+}
+
+// No swap space: XMS and EMS off, and TEMP names a read-only drive or a
+// folder that is not there. The block is shrunk to what the launcher uses.
+TEST(DosMemory, WithoutSwapSpaceTheCommandGetsAllButWhatTheLauncherUses) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> setUp;
+    } cases[] = {
+        {"ReadOnlyTemp", {"MOUNT D \"{drive}/RO\" -t cdrom >NUL", "SET TEMP=D:\\"}},
+        {"MissingTemp", {"SET TEMP=C:\\NONE"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string drive = launcherDrive(scenarioName() + c.name, "MEM >INSIDE.TXT");
+        std::filesystem::create_directory(onDrive(drive, "RO"));
+        std::vector<std::string> lines;
+        for (std::string line : c.setUp) {
+            size_t at = line.find("{drive}");
+            if (at != std::string::npos) line.replace(at, 7, drive);
+            lines.push_back(line);
+        }
+        for (const char* line : {"MEM >BEFORE.TXT", "KEYS 81q", "ORVIKPOS"}) lines.push_back(line);
+        DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", "xms=false\nems=false");
+        ASSERT_TRUE(run.finished) << run.log;
+        std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
+        std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
+        EXPECT_GE(freeKiB(inside, "conventional"), 600) << before << inside;
+        expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
+        EXPECT_EQ(filesIn(onDrive(drive, "RO")), "");
     }
 }
 

@@ -2,6 +2,8 @@
 // machine: a free hole of `hole` KiB low in memory (the part of its own
 // block it gives back), then a block it keeps, then `free` KiB left free at
 // the top. DOS loads the next .COM program into the larger of the two.
+// HOG X: takes all free XMS (the blocks outlive the program), so that the
+// XMS driver is there but full.
 #include "helper.h"
 #include "../../../platform/dos/dosexit.h"
 #include "../../../platform/dos/segments.h"
@@ -16,7 +18,32 @@ static const char* readNumber(const char* at, uint16_t& value) {
 
 enum : uint16_t { paragraphsPerKiB = 64, ownBlock = 0x1000 };
 
+static uint16_t xmsEntry[2];
+
+// AX and DX into the driver; AX, BX and DX back.
+static uint16_t xmsCall(uint16_t ax, uint16_t& dx, uint16_t& bx) {
+    asm volatile("lcallw *%3" : "+a"(ax), "+d"(dx), "=b"(bx) : "m"(xmsEntry) : "memory", "cc");
+    return ax;
+}
+
+[[noreturn]] static void takeAllXms() {
+    Registers r = callInterrupt(0x2F, registersFor(0x4300));
+    if (lowByte(r.ax) != 0x80) failWith("HOG: no XMS driver\r\n$");
+    r = callInterrupt(0x2F, registersFor(0x4310));
+    xmsEntry[0] = r.bx;
+    xmsEntry[1] = r.es;
+    for (;;) {
+        uint16_t dx = 0, bx = 0;
+        uint16_t largest = xmsCall(0x0800, dx, bx);  // the largest free block in KiB
+        if (largest == 0) break;
+        dx = largest;
+        if (xmsCall(0x0900, dx, bx) != 1) break;
+    }
+    exitToDos(0);
+}
+
 void startUp() {
+    if (commandTail()[0] == 'X' || commandTail()[0] == 'x') takeAllXms();
     uint16_t hole, free;
     readNumber(readNumber(commandTail(), hole), free);
     if (hole * paragraphsPerKiB >= ownBlock) failWith("HOG: the hole must be under 64 KiB\r\n$");
