@@ -123,4 +123,67 @@ TEST(DosMemory, WithoutSwapSpaceTheCommandGetsAllButWhatTheLauncherUses) {
     }
 }
 
+// A command that stays resident (SPY) lies right above the shrunk block,
+// which cannot grow back: a DOS message, exit status 1, the swap space
+// given back.
+TEST(DosMemory, ACommandLeftResidentAboveTheLauncherEndsItWithADosMessage) {
+    struct Case {
+        const char* name;
+        const char* dosSettings;
+        const char* temp;
+    } cases[] = {
+        {"Xms", "", ""},
+        {"File", "xms=false\nems=false", "C:\\TMP"},
+        {"NoSwapSpace", "xms=false\nems=false", "C:\\NONE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string drive = launcherDrive(scenarioName() + c.name, "SPY I 0");
+        std::filesystem::create_directory(onDrive(drive, "TMP"));
+        std::vector<std::string> lines = {"MEM >BEFORE.TXT", "KEYS 8q", "ORVIKPOS",
+                                          "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP", "MEM >AFTER.TXT"};
+        if (*c.temp) lines.insert(lines.begin(), std::string("SET TEMP=") + c.temp);
+        DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", c.dosSettings);
+        ASSERT_TRUE(run.finished) << run.log;
+        EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
+        ScreenShot after = readSnapshot(onDrive(drive, "POS\\AFTER.DMP"));
+        std::string message = "A resident program holds the launcher's memory";
+        bool shown = false;
+        for (int row = 1; row <= 25; ++row) shown = shown || rowText(after, row).substr(0, message.size()) == message;
+        EXPECT_TRUE(shown) << "the DOS message";
+        EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "") << "the swap file is removed";
+        std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
+        std::string afterMem = readFile(onDrive(drive, "POS\\AFTER.TXT"));
+        EXPECT_EQ(freeKiB(afterMem, "extended"), freeKiB(before, "extended")) << "the XMS block is freed";
+    }
+}
+
+// The swap file's name holds the launcher's segment, the same in two runs
+// of one set-up: the first shows it, the second starts with a stale file of
+// that name (a machine reset during a command), which goes, while the swap
+// file of another launcher stays.
+TEST(DosMemory, AStaleSwapFileIsRemovedAtStartUp) {
+    const std::vector<std::string> setUp = {"SET TEMP=C:\\TMP"};
+    const char* noSwapSpace = "xms=false\nems=false";
+    std::string first = launcherDrive(scenarioName() + "Name", "DIR /B C:\\TMP >NAME.TXT");
+    std::filesystem::create_directory(onDrive(first, "TMP"));
+    std::vector<std::string> lines = setUp;
+    for (const char* line : {"KEYS 8q", "ORVIKPOS"}) lines.push_back(line);
+    ASSERT_TRUE(runDosBox(first, lines, 30, "svga_s3", noSwapSpace).finished);
+    std::smatch m;
+    std::string seen = readFile(onDrive(first, "POS\\NAME.TXT"));
+    ASSERT_TRUE(std::regex_search(seen, m, std::regex("ORVK[0-9A-F]{4}\\.SWP"))) << seen;
+    std::string name = m[0];
+    std::string other = name == "ORVK0000.SWP" ? "ORVK0001.SWP" : "ORVK0000.SWP";
+
+    std::string second = launcherDrive(scenarioName() + "Stale", "");
+    std::filesystem::create_directory(onDrive(second, "TMP"));
+    writeFile(onDrive(second, "TMP\\" + name), "left by a reset");
+    writeFile(onDrive(second, "TMP\\" + other), "another launcher's");
+    lines = setUp;
+    for (const char* line : {"KEYS q", "ORVIKPOS"}) lines.push_back(line);
+    ASSERT_TRUE(runDosBox(second, lines, 30, "svga_s3", noSwapSpace).finished);
+    EXPECT_EQ(filesIn(onDrive(second, "TMP")), other + "\n");
+}
+
 }  // namespace
