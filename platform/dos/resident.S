@@ -6,8 +6,9 @@
 // block grown back and the image restored byte for byte. swapAndExecute
 // takes its work from swapPlan, filled by swap.cpp (struct SwapPlan, laid
 // out at these offsets), and leaves the outcome there. A block that cannot
-// grow back (a resident program was left above it) ends the program: the
-// swap space released, a DOS message, exit status 1.
+// grow back (a resident program was left above it), or an image that does
+// not come back whole (its checksum differs), ends the program: the swap
+// space released, a DOS message, exit status 1.
     .code16
     .section .resident, "awx"
 
@@ -40,6 +41,8 @@ swapAndExecute:
     movw %sp, highSp
     movl $stackTop, %esp
     movw $1, swapPlan+outcome
+    call checksum
+    movw %ax, savedSum
     call swapOut
     jc returned
     movw swapPlan+keepParagraphs, %bx
@@ -64,26 +67,52 @@ swapAndExecute:
     movw %cs, %ax
     call setCriticalVector
     movw swapPlan+fullParagraphs, %bx
+    movw $heldText, %dx
     call resizeBlock
     jc cannotReturn
     call swapIn
-    jc cannotReturn
+    jc lost
+    call checksum
+    cmpw savedSum, %ax
+    jne lost
     call releaseSwap
 returned:
     movzwl highSp, %esp
     popal
     retl
 
+lost:
+    movw $lostText, %dx
+// DX: the message.
 cannotReturn:
+    pushw %dx
     call releaseSwap
     movw swapPlan+previousCritical, %dx
     movw swapPlan+previousCritical+2, %ax
     call setCriticalVector
-    movw $cannotReturnText, %dx
+    popw %dx
     movb $0x09, %ah
     int $0x21
     movw $0x4c01, %ax
     int $0x21
+
+// AX: a checksum of the swapped range (rotate and add, a word at a time;
+// the range is whole paragraphs). Without a swap the range is not ours
+// while the command runs: 0 both times.
+checksum:
+    xorw %ax, %ax
+    cmpw $0, swapPlan+method
+    je 2f
+    movw swapPlan+swapFrom, %si
+    movw swapPlan+swapBytes, %cx
+    shrw $1, %cx
+    xorw %dx, %dx
+1:  lodsw
+    rolw $1, %dx
+    addw %ax, %dx
+    loop 1b
+    movw %dx, %ax
+2:  ret
 
 // BX paragraphs for our block; CF on failure.
 resizeBlock:
@@ -313,8 +342,12 @@ fileRelease:
     int $0x21
     ret
 
-cannotReturnText:
+heldText:
     .ascii "A resident program holds the launcher's memory\r\n$"
+lostText:
+    .ascii "The launcher's memory could not be read back\r\n$"
+savedSum:
+    .word 0
 highSp:
     .word 0
 frame:

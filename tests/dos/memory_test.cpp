@@ -158,6 +158,28 @@ TEST(DosMemory, ACommandLeftResidentAboveTheLauncherEndsItWithADosMessage) {
     }
 }
 
+// A command that deletes the swap file, or changes a byte of it: the image
+// cannot come back whole, so the launcher ends with a DOS message and
+// status 1 instead of running damaged code.
+TEST(DosMemory, ASwapFileLostOrDamagedDuringTheCommandEndsTheLauncherWithADosMessage) {
+    for (const char* command : {"DEL C:\\TMP\\*.SWP", "SPOIL C:\\TMP\\*.SWP"}) {
+        SCOPED_TRACE(command);
+        std::string drive = launcherDrive(scenarioName() + std::string(command).substr(0, 3), command);
+        std::filesystem::create_directory(onDrive(drive, "TMP"));
+        DosBoxRun run = runDosBox(drive, {"SET TEMP=C:\\TMP", "KEYS 8q", "ORVIKPOS",
+                                          "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP"},
+                                  30, "svga_s3", "xms=false\nems=false");
+        ASSERT_TRUE(run.finished) << run.log;
+        EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
+        ScreenShot after = readSnapshot(onDrive(drive, "POS\\AFTER.DMP"));
+        std::string message = "The launcher's memory could not be read back";
+        bool shown = false;
+        for (int row = 1; row <= 25; ++row) shown = shown || rowText(after, row).substr(0, message.size()) == message;
+        EXPECT_TRUE(shown) << "the DOS message";
+        EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "") << "the swap file is removed";
+    }
+}
+
 // The swap file's name holds the launcher's segment, the same in two runs
 // of one set-up: the first shows it, the second starts with a stale file of
 // that name (a machine reset during a command), which goes, while the swap
