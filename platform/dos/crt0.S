@@ -11,6 +11,9 @@
     .section .start, "ax"
     .globl _start
 _start:
+    jmp start                   // the rest may go while a command runs
+    .text
+start:
     cld
     movw pspMemoryTop, %ax
     movw %cs, %dx

@@ -4,6 +4,7 @@
 // colour to all four planes and the byte written picks the pixels, while
 // the read before the write loads the latches that keep the byte's other
 // pixels.
+#include <stddef.h>
 #include "../platform.h"
 #include "../common/cells.h"
 #include "../common/line.h"
@@ -54,6 +55,7 @@ struct PlanarWalk {
     uint16_t room;
     uint8_t kind;
 };
+static_assert(offsetof(PlanarWalk, room) == 14 && offsetof(PlanarWalk, kind) == 16, "planarline.S's offsets");
 extern "C" PlanarWalk planarWalk;
 PlanarWalk planarWalk;
 extern "C" void walkPlanarLine();
@@ -111,7 +113,7 @@ static int32_t extent(int a, int b) { return a > b ? static_cast<int32_t>(a) - b
 void drawLine(int x1, int y1, int x2, int y2) {
     if (screenMode() != graphicsMode) runtimeError();
     // Once a line: the colour, write mode 3 and read mode 1 comparing no
-    // plane (graphics.cpp's walks rely on both).
+    // plane, which both walks rely on.
     setController(setReset, static_cast<uint8_t>(drawingColour()));
     setController(dataRotate, 0);
     setController(bitMask, 0xFF);

@@ -24,9 +24,8 @@
     .set execBlock, 24
     .set xmsMove, 38            // length (4), source handle, offset (4), target handle, offset (4)
     .set interpreter, 54
-    .set tail, 134
-    .set swapFile, 262
-    .set planSize, 342
+    .set swapFile, 134
+    .set planSize, 214
     .set pageBytes, 16384
 
     .globl swapPlan, swapAndExecute, answerFail
@@ -357,7 +356,7 @@ copyIn:
     .balign 2
 swapPlan:
     .fill planSize, 1, 0
-    .fill 384, 1, 0
+    .fill 512, 1, 0             // the stack: DOS, the XMS or EMS driver and interrupts use it
 stackTop:
 
     .section .note.GNU-stack, "", @progbits

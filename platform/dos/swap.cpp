@@ -1,6 +1,7 @@
 // The high part of the swap: the plan for the resident part, the swap
 // space to try in order, and the fallback when there is none.
 #include "swap.h"
+#include <stddef.h>
 #include "../platform.h"
 #include "criticalerror.h"
 #include "environment.h"
@@ -17,10 +18,10 @@ struct SwapPlan {  // as resident.S reads it
     uint16_t execBlock[7];
     uint8_t xmsMove[16];
     char interpreter[80];
-    uint8_t tail[128];
     char swapFile[80];
 };
-static_assert(sizeof(SwapPlan) == 342, "the layout resident.S reads");
+static_assert(sizeof(SwapPlan) == 214 && offsetof(SwapPlan, execBlock) == 24 && offsetof(SwapPlan, swapFile) == 134,
+              "the layout resident.S reads");
 extern "C" SwapPlan swapPlan;
 extern "C" void swapAndExecute();
 
@@ -89,9 +90,11 @@ static uint16_t run(uint16_t method) {
 
 bool executeResident(const Text& interpreter, const uint8_t* tail, size_t tailBytes, bool swapOut) {
     if (!copyZeroEnded(swapPlan.interpreter, sizeof swapPlan.interpreter, interpreter)) return false;
-    for (size_t i = 0; i < tailBytes && i < sizeof swapPlan.tail; ++i) swapPlan.tail[i] = tail[i];
+    // The command tail goes where DOS put ours, in the program segment
+    // prefix, which stays: nothing reads ours after start-up.
+    for (size_t i = 0; i < tailBytes && i < sizeof pspCommandTail; ++i) pspCommandTail[i] = tail[i];
     uint16_t segment = programSegment();
-    uint16_t block[7] = {0, nearAddress(swapPlan.tail), segment, nearAddress(pspFirstFcb), segment,
+    uint16_t block[7] = {0, nearAddress(pspCommandTail), segment, nearAddress(pspFirstFcb), segment,
                          nearAddress(pspSecondFcb), segment};
     for (int i = 0; i < 7; ++i) swapPlan.execBlock[i] = block[i];
     uint32_t previous = previousCriticalErrorVector();

@@ -63,7 +63,7 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
                       " >SWAPDIR.TXT\r\n");
         // The command, the screensaver, the editor's save into shortcut 9,
         // the main screen.
-        std::vector<std::string> lines = {"MEM >BEFORE.TXT", "SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP",
+        std::vector<std::string> lines = {"SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP", "MEM >BEFORE.TXT",
                                           "KEYS 8^exC9X^rY^r01q", "ORVIKPOS"};
         if (*c.temp) lines.insert(lines.begin(), std::string("SET TEMP=") + c.temp);
         if (*c.hog) lines.insert(lines.begin(), c.hog);
@@ -71,7 +71,8 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
         ASSERT_TRUE(run.finished) << run.log;
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
         std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
-        EXPECT_GE(freeKiB(inside, "conventional"), 628) << before << inside;
+        // 628 of the 632 KB DOSBox has free; the interpreter takes 1 KB of it.
+        EXPECT_GE(freeKiB(inside, "conventional"), freeKiB(before, "conventional") - 4) << before << inside;
         if (*c.fewer) EXPECT_LT(freeKiB(inside, c.fewer), freeKiB(before, c.fewer)) << before << inside;
         std::string seen = readFile(onDrive(drive, "POS\\SWAPDIR.TXT"));
         if (*c.swapFolder) EXPECT_TRUE(std::regex_search(seen, std::regex("ORVK[0-9A-F]{4}\\.SWP"))) << seen;
