@@ -30,13 +30,13 @@ int freeKiB(const std::string& memOutput, const char* kind) {
     return std::stoi(m[1]);
 }
 
-// Each machine gives the command at least 628 KiB: XMS, else EMS, else a
-// hidden file (also when XMS is there but full, or EMS is full: DOSBox
-// with 1 MiB has none to give) in %TEMP% or in the launcher's folder (C:\\BIN, where the path
-// found it), which the command sees
-// and which is gone afterwards. The image comes back whole: the main screen
-// and the screensaver's sequence are those of a fresh start, and the editor
-// saves.
+// Each machine gives the command all but 4 KB of what DOS had free (628 of
+// 632): XMS, else EMS, else a hidden file (also when XMS is there but full,
+// or EMS is full: DOSBox with 1 MiB has none to give) in %TEMP% or in the
+// launcher's folder (C:\\BIN, where the path found it), which the command
+// sees and which is gone afterwards. The image comes back whole: the main
+// screen and the screensaver's sequence are those of a fresh start, and the
+// editor saves.
 TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
     struct Case {
         const char* name;
@@ -71,7 +71,6 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
         ASSERT_TRUE(run.finished) << run.log;
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
         std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
-        // 628 of the 632 KB DOSBox has free; the interpreter takes 1 KB of it.
         EXPECT_GE(freeKiB(inside, "conventional"), freeKiB(before, "conventional") - 4) << before << inside;
         if (*c.fewer) EXPECT_LT(freeKiB(inside, c.fewer), freeKiB(before, c.fewer)) << before << inside;
         std::string seen = readFile(onDrive(drive, "POS\\SWAPDIR.TXT"));
@@ -118,28 +117,43 @@ TEST(DosMemory, WithoutSwapSpaceTheCommandGetsAllButWhatTheLauncherUses) {
         ASSERT_TRUE(run.finished) << run.log;
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
         std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
+        // Of the 632 KB: code, data, stack and the texts, about 31 KB.
         EXPECT_GE(freeKiB(inside, "conventional"), 600) << before << inside;
         expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
         EXPECT_EQ(filesIn(onDrive(drive, "RO")), "");
     }
 }
 
-// A command that stays resident (SPY) lies right above the shrunk block,
-// which cannot grow back: a DOS message, exit status 1, the swap space
-// given back.
-TEST(DosMemory, ACommandLeftResidentAboveTheLauncherEndsItWithADosMessage) {
+bool shownOnSomeRow(const ScreenShot& shot, const std::string& text) {
+    for (int row = 1; row <= screenRows; ++row)
+        if (rowText(shot, row).substr(0, text.size()) == text) return true;
+    return false;
+}
+
+// The image cannot come back: a command stayed resident (SPY) right above
+// the shrunk block, which cannot grow back; or it deleted the swap file or
+// changed a byte of it. The launcher ends with a DOS message and status 1,
+// the swap space given back, instead of running damaged code.
+TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
+    const char* held = "A resident program holds the launcher's memory";
+    const char* lost = "The launcher's memory could not be read back";
+    const char* noSwapSpace = "xms=false\nems=false";
     struct Case {
         const char* name;
+        const char* command;
         const char* dosSettings;
         const char* temp;
+        const char* message;
     } cases[] = {
-        {"Xms", "", ""},
-        {"File", "xms=false\nems=false", "C:\\TMP"},
-        {"NoSwapSpace", "xms=false\nems=false", "C:\\NONE"},
+        {"ResidentXms", "SPY I 0", "", "", held},
+        {"ResidentFile", "SPY I 0", noSwapSpace, "C:\\TMP", held},
+        {"ResidentNoSwapSpace", "SPY I 0", noSwapSpace, "C:\\NONE", held},
+        {"Deleted", "DEL C:\\TMP\\*.SWP", noSwapSpace, "C:\\TMP", lost},
+        {"Changed", "SPOIL C:\\TMP\\*.SWP", noSwapSpace, "C:\\TMP", lost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string drive = launcherDrive(scenarioName() + c.name, "SPY I 0");
+        std::string drive = launcherDrive(scenarioName() + c.name, c.command);
         std::filesystem::create_directory(onDrive(drive, "TMP"));
         std::vector<std::string> lines = {"MEM >BEFORE.TXT", "KEYS 8q", "ORVIKPOS",
                                           "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP", "MEM >AFTER.TXT"};
@@ -147,37 +161,11 @@ TEST(DosMemory, ACommandLeftResidentAboveTheLauncherEndsItWithADosMessage) {
         DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", c.dosSettings);
         ASSERT_TRUE(run.finished) << run.log;
         EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
-        ScreenShot after = readSnapshot(onDrive(drive, "POS\\AFTER.DMP"));
-        std::string message = "A resident program holds the launcher's memory";
-        bool shown = false;
-        for (int row = 1; row <= 25; ++row) shown = shown || rowText(after, row).substr(0, message.size()) == message;
-        EXPECT_TRUE(shown) << "the DOS message";
+        EXPECT_TRUE(shownOnSomeRow(readSnapshot(onDrive(drive, "POS\\AFTER.DMP")), c.message)) << c.message;
         EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "") << "the swap file is removed";
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
-        std::string afterMem = readFile(onDrive(drive, "POS\\AFTER.TXT"));
-        EXPECT_EQ(freeKiB(afterMem, "extended"), freeKiB(before, "extended")) << "the XMS block is freed";
-    }
-}
-
-// A command that deletes the swap file, or changes a byte of it: the image
-// cannot come back whole, so the launcher ends with a DOS message and
-// status 1 instead of running damaged code.
-TEST(DosMemory, ASwapFileLostOrDamagedDuringTheCommandEndsTheLauncherWithADosMessage) {
-    for (const char* command : {"DEL C:\\TMP\\*.SWP", "SPOIL C:\\TMP\\*.SWP"}) {
-        SCOPED_TRACE(command);
-        std::string drive = launcherDrive(scenarioName() + std::string(command).substr(0, 3), command);
-        std::filesystem::create_directory(onDrive(drive, "TMP"));
-        DosBoxRun run = runDosBox(drive, {"SET TEMP=C:\\TMP", "KEYS 8q", "ORVIKPOS",
-                                          "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP"},
-                                  30, "svga_s3", "xms=false\nems=false");
-        ASSERT_TRUE(run.finished) << run.log;
-        EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
-        ScreenShot after = readSnapshot(onDrive(drive, "POS\\AFTER.DMP"));
-        std::string message = "The launcher's memory could not be read back";
-        bool shown = false;
-        for (int row = 1; row <= 25; ++row) shown = shown || rowText(after, row).substr(0, message.size()) == message;
-        EXPECT_TRUE(shown) << "the DOS message";
-        EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "") << "the swap file is removed";
+        std::string after = readFile(onDrive(drive, "POS\\AFTER.TXT"));
+        EXPECT_EQ(freeKiB(after, "extended"), freeKiB(before, "extended")) << "the XMS block is freed";
     }
 }
 
