@@ -200,6 +200,27 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
     }
 }
 
+// A launcher started from a command of another one swaps to a file of its
+// own name, and its start-up leaves the outer one's swap file alone: both
+// come back.
+TEST(DosMemory, ALauncherStartedFromACommandSwapsBesideTheOuterOne) {
+    std::string drive = launcherDrive(scenarioName(), "ORVIKPOS");
+    std::filesystem::create_directory(onDrive(drive, "TMP"));
+    FixtureFolder tools = fixtureFolders[0];
+    tools.commands[7] = "ORVIKPOS";
+    tools.commands[8] = "DIR /B C:\\TMP >INNER.TXT";
+    writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+    // Outer: 8 starts the inner one; inner: 9 lists the swap files, q quits;
+    // outer: 1 takes the snapshot, q quits.
+    DosBoxRun run = runDosBox(drive, {"SET TEMP=C:\\TMP", "KEYS 89q1q", "ORVIKPOS"}, 30, "svga_s3",
+                              "xms=false\nems=false");
+    ASSERT_TRUE(run.finished) << run.log;
+    std::string inner = readFile(onDrive(drive, "POS\\INNER.TXT"));
+    EXPECT_TRUE(std::regex_search(inner, std::regex("ORVK[0-9A-F]{4}\\.SWP\\s+ORVK[0-9A-F]{4}\\.SWP"))) << inner;
+    expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
+    EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "");
+}
+
 // The swap file's name holds the launcher's segment, the same in two runs
 // of one set-up: the first shows it, the second starts with a stale file of
 // that name (a machine reset during a command), which goes, while the swap
