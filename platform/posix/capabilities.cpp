@@ -7,6 +7,9 @@
 #include <term.h>
 #include <unistd.h>
 
+#include "consolefont.h"
+#include "gpm.h"
+
 // Capability strings without their padding ($<5>, $<2*/>): the bytes are
 // written straight to the terminal, where a delay would show as text.
 static char unpadded[16384];
@@ -53,10 +56,11 @@ static ColourDepth colourDepth(TerminalCapabilities& caps) {
     return eightColours;
 }
 
-// The Linux console reports the mouse only while gpm runs and tells it of
-// the mouse; gpm's control socket says whether it does.
-static bool mouseReported() {
-    if (stringCapability("kmous") == nullptr) return false;
+// A virtual console reports no mouse itself: there the mouse comes from
+// gpm's own connection. Elsewhere a terminal named linux (a console reached
+// through a pseudo-terminal) is trusted with reports only while gpm runs.
+static bool mouseReported(const TerminalCapabilities& caps) {
+    if (caps.virtualConsole != 0 || stringCapability("kmous") == nullptr) return false;
     const char* name = getenv("TERM");
     bool linuxConsole = name != nullptr && strncmp(name, "linux", 5) == 0;
     return !linuxConsole || access("/dev/gpmctl", F_OK) == 0;
@@ -76,7 +80,11 @@ static void readSize(TerminalCapabilities& caps, int fd) {
     caps.width = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
 }
 
-void refreshTerminalSize(TerminalCapabilities& caps, int fd) { readSize(caps, fd); }
+// A command may have loaded another console font meanwhile.
+void refreshTerminalSize(TerminalCapabilities& caps, int fd) {
+    readSize(caps, fd);
+    caps.blockGlyphs = consoleBlockGlyphs(fd);
+}
 
 bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     int status = 0;
@@ -104,9 +112,10 @@ bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     caps.audibleBell = stringCapability("bel");
     caps.eraseCells = flagCapability("bce") ? stringCapability("ech") : nullptr;
     caps.depth = colourDepth(caps);
-    caps.mouseReports = mouseReported();
+    caps.virtualConsole = virtualConsoleOf(fd);
+    caps.mouseReports = mouseReported(caps);
     caps.autoMargins = flagCapability("am");
     caps.lateWrap = flagCapability("xenl");
-    readSize(caps, fd);
+    refreshTerminalSize(caps, fd);
     return true;
 }

@@ -1,5 +1,6 @@
 // What the terminal can do, as terminfo and the environment tell it.
 #pragma once
+#include "graphics/blocks.h"
 
 enum ColourDepth {
     noColours,
@@ -25,7 +26,9 @@ struct TerminalCapabilities {
     const char* eraseCells;     // ech, used only where erasing takes the current background (bce)
     ColourDepth depth;
     bool directThroughTerminfo;  // setaf takes 0xRRGGBB itself
-    bool mouseReports;           // xterm mouse reports (kmous; on the Linux console through gpm)
+    bool mouseReports;           // xterm mouse reports (kmous)
+    int virtualConsole;          // the Linux console's number (its mouse is gpm's), 0 for none
+    BlockGlyphs blockGlyphs;     // what the screensaver's cells are drawn with
     bool autoMargins;            // am
     bool lateWrap;               // xenl: a write into the last column does not wrap yet
     int height, width;           // the terminal's size now, in cells
@@ -35,5 +38,5 @@ struct TerminalCapabilities {
 // Loads the capabilities of $TERM; false (with a message on stderr) when
 // the terminal cannot show the screen at all.
 bool loadCapabilities(TerminalCapabilities& caps, int fd);
-// Reads the terminal's size again (after SIGWINCH, after a command).
+// Reads the terminal's size and its console font again (after SIGWINCH, after a command).
 void refreshTerminalSize(TerminalCapabilities& caps, int fd);

@@ -177,7 +177,7 @@ static void encodeFrame() {
         encodeSixelDownToChanges(frameBuffer, scale, frameRowsChanged, encoded);
         break;
     case blockCells:
-        presentBlocks(frameBuffer, halfBlocks, terminal.depth >= sixteenColours ? 16 : 8, wantedBlocks);
+        presentBlocks(frameBuffer, terminal.blockGlyphs, terminal.depth >= sixteenColours ? 16 : 8, wantedBlocks);
         presentBlockCells(wantedBlocks, shownBlocks, blocksShown, shownCells, terminal, pendingOutput);
         break;
     }

@@ -6,6 +6,7 @@
 
 #include "../platform.h"
 #include "clock.h"
+#include "gpm.h"
 #include "input.h"
 #include "screen.h"
 #include "signals.h"
@@ -15,9 +16,10 @@ void idle() {
     int timeout = millisecondsToNextSecond();
     int64_t pause = millisecondsToInputPause();
     if (pause >= 0 && pause < timeout) timeout = static_cast<int>(pause);
-    struct pollfd watched[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeupDescriptor(), POLLIN, 0}};
-    int count = watched[1].fd >= 0 ? 2 : 1;
-    int ready = poll(watched, count, timeout);
+    // A descriptor below 0 (no wake-up pipe, no gpm) is left out by poll.
+    struct pollfd watched[3] = {
+        {STDIN_FILENO, POLLIN, 0}, {wakeupDescriptor(), POLLIN, 0}, {gpmDescriptor(), POLLIN, 0}};
+    int ready = poll(watched, 3, timeout);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) endProgram();  // the terminal is gone
     drainWakeups();

@@ -7,6 +7,7 @@
 #include "../common/mousedriver.h"
 #include "../platform.h"
 #include "clock.h"
+#include "gpm.h"
 #include "graphicsmode.h"
 #include "keydecoder.h"
 #include "keysequences.h"
@@ -110,6 +111,7 @@ void readTerminalInput() {
         lastArrival = now;
     }
     decodeArrived();
+    reportCount += readGpmReports(reports + reportCount, mouseQueueSize - reportCount);
     applyReports();
 }
 

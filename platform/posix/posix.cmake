@@ -6,6 +6,8 @@ include(platform/posix/graphics/graphics.cmake)
 # Decoding and presenting without a terminal: also what the platform's unit tests link.
 add_library(orvik_posix_terminal OBJECT
     platform/posix/capabilities.cpp
+    platform/posix/consolefont.cpp
+    platform/posix/gpm.cpp
     platform/posix/keydecoder.cpp
     platform/posix/keysequences.cpp
     platform/posix/presenter.cpp

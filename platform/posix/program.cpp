@@ -6,6 +6,7 @@
 #include "../common/mousedriver.h"
 #include "../platform.h"
 #include "../../shell/shell.h"
+#include "gpm.h"
 #include "input.h"
 #include "screen.h"
 #include "signals.h"
@@ -29,6 +30,6 @@ int main() {
     setUpTerminal();
     forgetTerminalScreen();
     loadKeySequences();
-    attachMouseDriver(terminal.mouseReports);
+    attachMouseDriver(terminal.mouseReports || gpmConnected());
     startUp();
 }

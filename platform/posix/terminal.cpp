@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "gpm.h"
 #include "output.h"
 
 TerminalCapabilities terminal;
@@ -49,12 +50,16 @@ static void append(const char* capability) {
 static void keypadOn() { append(terminal.keypadOn); }
 static void keypadOff() { append(terminal.keypadOff); }
 
+// On a virtual console gpm's connection stands for the reports; it is
+// closed while a command runs, so the command or gpm's selection has the mouse.
 static void mouseReportsOn() {
     if (terminal.mouseReports) pendingOutput += mouseReportsOnBytes;
+    if (terminal.virtualConsole != 0) connectGpm(terminal.virtualConsole);
 }
 
 static void mouseReportsOff() {
     if (terminal.mouseReports) pendingOutput += mouseReportsOffBytes;
+    disconnectGpm();
 }
 
 static void appendReset(char* to, size_t& length, const char* bytes) {

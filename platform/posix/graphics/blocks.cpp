@@ -8,9 +8,10 @@ enum { maxParts = 8, cellPixelWidth = graphicsWidth / screenColumns };
 
 struct PartGrid {
     int columns, rows;
+    bool backgroundsOnly;  // colours folded to those a background can show
 };
 
-const PartGrid partGrids[4] = {{1, 2}, {2, 2}, {2, 3}, {2, 4}};
+const PartGrid partGrids[5] = {{1, 2, false}, {2, 2, false}, {2, 3, false}, {2, 4, false}, {1, 1, true}};
 
 // Parts are numbered row by row from the top left; bit n is part n.
 const int32_t halfGlyphs[4] = {0x20, 0x2580, 0x2584, 0x2588};
@@ -52,6 +53,7 @@ int32_t glyphOf(BlockGlyphs glyphs, int pattern) {
     case quadrantBlocks: return quadrantGlyphs[pattern];
     case sextantBlocks: return sextantGlyph(pattern);
     case brailleDots: return brailleGlyph(pattern);
+    case wholeCells: return 0x20;
     }
     return 0x20;
 }
@@ -71,6 +73,16 @@ void countCellRow(const FramePixels& frame, int row, PartGrid grid, PartCounts (
                 ++counts[x / cellPixelWidth].pixels[part][frame[y][x]];
             }
     }
+}
+
+// Bright colours as their dark twins (dark grey as black), as a colour
+// card's attribute without its intensity bit.
+void foldToBackgrounds(PartCounts (&counts)[screenColumns], int backgroundColours) {
+    for (PartCounts& cell : counts)
+        for (int colour = backgroundColours; colour < 16; ++colour) {
+            cell.pixels[0][colour - 8] = static_cast<uint8_t>(cell.pixels[0][colour - 8] + cell.pixels[0][colour]);
+            cell.pixels[0][colour] = 0;
+        }
 }
 
 Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
@@ -136,6 +148,7 @@ void presentBlocks(const FramePixels& frame, BlockGlyphs glyphs, int backgroundC
     PartCounts counts[screenColumns];
     for (int row = 0; row < screenRows; ++row) {
         countCellRow(frame, row, grid, counts);
+        if (grid.backgroundsOnly) foldToBackgrounds(counts, backgroundColours);
         for (int column = 0; column < screenColumns; ++column)
             cells[row][column] = finishedCell(bestChoice(counts[column], parts, backgroundColours), glyphs, parts,
                                               backgroundColours);

@@ -10,9 +10,11 @@
 #include "../../common/cells.h"
 #include "scaling.h"
 
-// Upper and lower half blocks show everywhere, the Linux console included;
-// the others only where the terminal's font is known to draw them well.
-enum BlockGlyphs { halfBlocks, quadrantBlocks, sextantBlocks, brailleDots };
+// Upper and lower half blocks show almost everywhere; the others only where
+// the terminal's font is known to draw them well. Whole cells are blanks in
+// background colours alone, for a console font without the half blocks: a
+// bright colour there is shown in its dark twin where backgrounds are 8.
+enum BlockGlyphs { halfBlocks, quadrantBlocks, sextantBlocks, brailleDots, wholeCells };
 
 struct BlockCell {
     int32_t codePoint;
