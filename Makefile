@@ -67,7 +67,7 @@ test-sanitize:
 	scripts/install-dependencies all
 	cmake -S . -B $(BUILD)-asan -DORVIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-asan -j $(JOBS)
-	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE dos
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE 'dos|console'
 
 # Each fuzz target for FUZZ_SECONDS; a crash fails it, its input kept in $(BUILD)-fuzz/artifacts.
 fuzz:

@@ -28,7 +28,7 @@ struct Case {
 };
 
 const char* glyphsName(BlockGlyphs glyphs) {
-    const char* names[] = {"half blocks", "quadrants", "sextants", "braille"};
+    const char* names[] = {"half blocks", "quadrants", "sextants", "braille", "whole cells"};
     return names[glyphs];
 }
 
@@ -58,6 +58,12 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
         {"one braille dot", brailleDots, 16, 1, 1, {{4, "ffff...."}, {15, "........"}}, 0x2801, 15, 0},
         {"the fewer parts become the dots", brailleDots, 16, 1, 1, {{14, "66666666"}, {5, "6666...."}}, 0x2880, 0, 6},
         {"bright dots stay dots", brailleDots, 8, 1, 1, {{14, "eeeeeeee"}, {5, "eeee...."}}, 0x287F, 14, 0},
+        {"a whole cell of the majority", wholeCells, 8, 1, 1, {{9, "22222222"}, {10, "33333333"}}, 0x20, 3, 3},
+        {"bright as its dark twin", wholeCells, 8, 1, 1, {{19, "eeeeeeee"}}, 0x20, 6, 6},
+        {"bright and dark twins together outvote black", wholeCells, 8, 1, 1,
+         {{6, "99999999"}, {7, "11111111"}, {6, "........"}}, 0x20, 1, 1},
+        {"dark grey is black", wholeCells, 8, 1, 1, {{19, "88888888"}}, 0x20, 0, 0},
+        {"bright kept with 16 backgrounds", wholeCells, 16, 3, 40, {{19, "cccccccc"}}, 0x20, 12, 12},
     };
     static FramePixels frame;
     static BlockScreen cells;
