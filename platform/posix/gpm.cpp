@@ -1,7 +1,6 @@
 #include "gpm.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <linux/vt.h>
 #include <stdint.h>
 #include <string.h>
@@ -57,7 +56,8 @@ int virtualConsoleOf(int fd) {
 
 bool connectGpm(int console) {
     disconnectGpm();
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not waiting even to connect: a gpm that hangs leaves the launcher without a mouse, no more.
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) return false;
     struct sockaddr_un address;
     memset(&address, 0, sizeof address);
@@ -66,8 +66,7 @@ bool connectGpm(int console) {
     GpmConnect request = {gpmMove | gpmDrag | gpmDown | gpmUp, 0, 0, static_cast<uint16_t>(~shiftModifiers),
                           static_cast<int32_t>(getpid()), console};
     if (connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0 ||
-        send(fd, &request, sizeof request, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) {
+        send(fd, &request, sizeof request, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request)) {
         close(fd);
         return false;
     }

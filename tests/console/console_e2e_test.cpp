@@ -162,6 +162,11 @@ bool movePointerTo(int row, int column) {
     return false;
 }
 
+int secondsOfDay(const std::string& clock) {
+    if (clock.size() < 8 || clock[2] != ':' || clock[5] != ':') return -100000;
+    return std::stoi(clock.substr(0, 2)) * 3600 + std::stoi(clock.substr(3, 2)) * 60 + std::stoi(clock.substr(6, 2));
+}
+
 TEST(LinuxConsole, MainScreenAndClockWithoutGpm) {
     REQUIRE_GUEST();
     startLauncher();
@@ -173,7 +178,7 @@ TEST(LinuxConsole, MainScreenAndClockWithoutGpm) {
     EXPECT_EQ(differences(screen, withoutPointer(expectedMainScreen(fixture, 1))), "");
     std::string clock = consoleText(screen, 1, 1, 8);
     std::string now = guestRun(guest, "date +%H:%M:%S");
-    EXPECT_TRUE(now.compare(0, 8, clock) == 0 || now.compare(0, 6, clock, 0, 6) == 0) << clock << " at " << now;
+    EXPECT_LE((secondsOfDay(now) - secondsOfDay(clock) + 86400) % 86400, 1) << clock << " at " << now;
     EXPECT_EQ(consoleText(screen, 1, 71, 10) + "\n", guestRun(guest, "date +%m-%d-%Y"));
     int64_t until = monotonicNow() + 2500;
     while (consoleText(readConsole(guest), 1, 1, 8) == clock && monotonicNow() < until) usleep(100000);
