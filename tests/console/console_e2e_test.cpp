@@ -301,7 +301,7 @@ TEST(LinuxConsole, TheMouseThroughGpmMovesThePointerAndClicksAShortcut) {
     int status;
     guestRun(guest,
              "insmod /psmouse.ko; for i in $(seq 50); do grep -q -i mouse /proc/bus/input/devices && break; sleep 0.1; "
-             "done; gpm -m /dev/input/mice -t imps2; for i in $(seq 50); do [ -S /dev/gpmctl ] && break; sleep 0.1; done; "
+             "done; gpm -m /dev/input/mice -t exps2; for i in $(seq 50); do [ -S /dev/gpmctl ] && break; sleep 0.1; done; "
              "[ -S /dev/gpmctl ]",
              &status);
     ASSERT_EQ(status, 0) << "gpm did not start";
