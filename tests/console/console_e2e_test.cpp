@@ -42,10 +42,9 @@ class ConsoleEnvironment : public ::testing::Environment {
         }
         int64_t started = monotonicNow();
         bootProblem = bootGuest(guest, image);
-        if (bootProblem.empty()) consoleModes = guestRun(guest, "stty -g </dev/tty1");
-        if (bootProblem.empty())
-            printf("guest up in %.1f s (%s)\n", (monotonicNow() - started) / 1000.0,
-                   guest.accelerated ? "KVM" : "TCG");
+        if (!bootProblem.empty()) return;
+        printf("guest up in %.1f s (%s)\n", (monotonicNow() - started) / 1000.0, guest.accelerated ? "KVM" : "TCG");
+        consoleModes = guestRun(guest, "stty -g </dev/tty1");
     }
     void TearDown() override {
         stopGuest(guest);
