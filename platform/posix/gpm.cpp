@@ -15,7 +15,7 @@ namespace {
 
 const char controlSocket[] = "/dev/gpmctl";
 // Builds of gpm with this option put the word "GpmL" before each event.
-const unsigned char eventMagic[4] = {0x4C, 0x6D, 0x70, 0x47};
+const int32_t eventMagic = 0x47706D4C;
 
 enum { ttyMajor = 4, lastConsole = 63 };
 enum { gpmMove = 1, gpmDrag = 2, gpmDown = 4, gpmUp = 8 };
@@ -39,7 +39,14 @@ int16_t driverButtons(unsigned buttons) {
                                 (buttons & gpmMiddle ? 4 : 0));
 }
 
-int16_t word(const unsigned char* bytes) { return static_cast<int16_t>(bytes[0] | bytes[1] << 8); }
+// gpm writes its records in the machine's own byte order.
+int16_t word(const unsigned char* bytes) {
+    int16_t value;
+    memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+bool magicAt(const unsigned char* bytes) { return memcmp(bytes, &eventMagic, sizeof eventMagic) == 0; }
 
 }  // namespace
 
@@ -114,8 +121,7 @@ size_t readGpmReports(MouseReport* reports, size_t room) {
     if (n > 0) pendingCount += static_cast<size_t>(n);
     size_t at = 0, stored = 0;
     while (stored < room) {
-        if (pendingCount - at >= sizeof eventMagic && memcmp(pending + at, eventMagic, sizeof eventMagic) == 0)
-            at += sizeof eventMagic;
+        if (pendingCount - at >= sizeof eventMagic && magicAt(pending + at)) at += sizeof eventMagic;
         if (pendingCount - at < gpmEventSize) break;
         unsigned char record[gpmEventSize];
         memcpy(record, pending + at, gpmEventSize);

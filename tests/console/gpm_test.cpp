@@ -35,8 +35,8 @@ TEST(GpmEvents, BecomeTheDriversReports) {
         unsigned char record[gpmEventSize] = {};
         record[0] = c.buttons;
         record[2] = 1;  // the console
-        record[8] = static_cast<unsigned char>(c.x), record[9] = static_cast<unsigned char>(c.x >> 8);
-        record[10] = static_cast<unsigned char>(c.y), record[11] = static_cast<unsigned char>(c.y >> 8);
+        std::memcpy(record + 8, &c.x, sizeof c.x);  // as gpm writes them: in the machine's byte order
+        std::memcpy(record + 10, &c.y, sizeof c.y);
         std::memcpy(record + 12, &c.type, sizeof c.type);
         MouseReport report{mouseWheel, -1, -1, -1};
         ASSERT_EQ(gpmEventReport(record, report), c.used) << c.what;
