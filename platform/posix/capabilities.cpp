@@ -66,6 +66,14 @@ static bool mouseReported(const TerminalCapabilities& caps) {
     return !linuxConsole || access("/dev/gpmctl", F_OK) == 0;
 }
 
+// The innermost multiplexer is the one the launcher talks to: inside tmux
+// $TMUX is set, inside GNU screen $STY, or at least $TERM names screen.
+static bool insideGnuScreen() {
+    if (getenv("TMUX") != nullptr) return false;
+    const char* name = getenv("TERM");
+    return getenv("STY") != nullptr || (name != nullptr && strncmp(name, "screen", 6) == 0);
+}
+
 static void readSize(TerminalCapabilities& caps, int fd) {
     struct winsize size;
     caps.pixelHeight = caps.pixelWidth = 0;
@@ -111,9 +119,14 @@ bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     caps.keypadOff = stringCapability("rmkx");
     caps.audibleBell = stringCapability("bel");
     caps.eraseCells = flagCapability("bce") ? stringCapability("ech") : nullptr;
+    caps.normalScreen = stringCapability("rmcup");
+    caps.scrollRegion = stringCapability("csr");
+    caps.insertOff = stringCapability("rmir");
+    caps.autowrapOn = stringCapability("smam");
     caps.depth = colourDepth(caps);
     caps.virtualConsole = virtualConsoleOf(fd);
     caps.mouseReports = mouseReported(caps);
+    caps.escapeHeldBack = caps.mouseReports && insideGnuScreen();
     caps.autoMargins = flagCapability("am");
     caps.lateWrap = flagCapability("xenl");
     refreshTerminalSize(caps, fd);

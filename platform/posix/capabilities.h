@@ -24,9 +24,14 @@ struct TerminalCapabilities {
     const char* keypadOff;      // rmkx
     const char* audibleBell;    // bel
     const char* eraseCells;     // ech, used only where erasing takes the current background (bce)
+    const char* normalScreen;   // rmcup
+    const char* scrollRegion;   // csr
+    const char* insertOff;      // rmir
+    const char* autowrapOn;     // smam
     ColourDepth depth;
     bool directThroughTerminfo;  // setaf takes 0xRRGGBB itself
     bool mouseReports;           // xterm mouse reports (kmous)
+    bool escapeHeldBack;         // GNU screen: with reports on, a lone ESC waits there for the next byte
     int virtualConsole;          // the Linux console's number (its mouse is gpm's), 0 for none
     BlockGlyphs blockGlyphs;     // what the screensaver's cells are drawn with
     bool autoMargins;            // am

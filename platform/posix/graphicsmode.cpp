@@ -187,9 +187,14 @@ static void encodeFrame() {
 void presentGraphics() {
     if (followSignals()) clearToBlack();
     if (!writeOutputWithoutWaiting()) return;
+    if (terminalTooSmall()) {
+        showSizeNotice();  // until the size comes back, when the whole frame follows
+        writeOutputWithoutWaiting();
+        return;
+    }
     int64_t now = monotonicMilliseconds();
     if (framesBegun && now - lastFrame < frameInterval) return;
-    if (!anyRowChanged() || terminalTooSmall()) return;
+    if (!anyRowChanged()) return;
     framesBegun = true;
     lastFrame = now;
     pendingOutput += frameStart;

@@ -16,6 +16,7 @@ void idle() {
     int timeout = millisecondsToNextSecond();
     int64_t pause = millisecondsToInputPause();
     if (pause >= 0 && pause < timeout) timeout = static_cast<int>(pause);
+    if (inputWaiting()) timeout = 0;  // what came in one read is taken pass after pass, not once a second
     // A descriptor below 0 (no wake-up pipe, no gpm) is left out by poll.
     struct pollfd watched[3] = {
         {STDIN_FILENO, POLLIN, 0}, {wakeupDescriptor(), POLLIN, 0}, {gpmDescriptor(), POLLIN, 0}};

@@ -1,6 +1,7 @@
 #include "input.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -12,10 +13,14 @@
 #include "keydecoder.h"
 #include "keysequences.h"
 #include "probe.h"
+#include "terminal.h"
 
 // A lone ESC is a key after a short pause; a sequence already begun gets
 // longer, since a slow link can pause in the middle of one.
 enum { escapePause = 40, sequencePause = 400, forgetCutSequence = 1500, keyQueueSize = 256, mouseQueueSize = 64 };
+// Inside GNU screen a lone ESC is held back until the next key; a double
+// press arrives as two ESCs about 300 ms apart, and counts as one.
+enum { doubleEscapeWindow = 600 };
 
 static int64_t pauseFor(size_t pending) { return pending > 1 ? sequencePause : escapePause; }
 
@@ -29,7 +34,12 @@ static size_t arrivedCount = 0;
 static int64_t lastArrival = 0;
 // The rest of a sequence that was dropped unfinished may still arrive, and
 // is no keys either; a long silence ends the wait for it.
-static bool skippingSequence = false;
+static SkipState skipping = notSkipping;
+// Before a hand-over: mouse reports on their way are dropped until the
+// terminal answers the cursor position query sent after reporting went off.
+static bool droppingReports = false;
+static bool cursorReportSeen = false;
+static int64_t lastEscapeKey = -1;  // arrival of the last Escape key, while nothing else came
 
 static QueuedKey keys[keyQueueSize];
 static size_t keyHead = 0, keyCount = 0;
@@ -62,39 +72,53 @@ static void applyReport(const MouseReport& report) {
     mouseDriverButtons(buttons);
 }
 
+// While the pointer is shown the main screen polls the mouse, and a press
+// stays in force until a status query has seen it, as a hand's click lasts
+// longer than a pass. While it is hidden nobody asks: reports take effect
+// as they come, so a click made meanwhile leaves the button up.
 static void applyReports() {
+    bool polled = mousePointerShown();
     size_t applied = 0;
-    while (applied < reportCount && (!pressUnseen || reportCount - applied == mouseQueueSize))
+    while (applied < reportCount && (!polled || !pressUnseen || reportCount - applied == mouseQueueSize))
         applyReport(reports[applied++]);
+    if (!polled) pressUnseen = false;
     memmove(reports, reports + applied, (reportCount - applied) * sizeof reports[0]);
     reportCount -= applied;
+}
+
+// The second Escape of a double press inside GNU screen is the same press.
+static bool repeatedEscape(const DecodedInput& decoded) {
+    bool escape = decoded.keyLength == 1 && decoded.key[0] == 27;
+    bool repeated = escape && lastEscapeKey >= 0 && lastArrival - lastEscapeKey <= doubleEscapeWindow;
+    lastEscapeKey = escape && !repeated ? lastArrival : -1;
+    return repeated && terminal.escapeHeldBack;
+}
+
+static void takeDecoded(const DecodedInput& decoded, const char* bytes) {
+    if (decoded.kind == inputUnfinished) skipping = decoded.rest;
+    if (decoded.kind == inputKey && !repeatedEscape(decoded)) queueKey(decoded);
+    if (decoded.kind == inputMouse && !droppingReports) reports[reportCount++] = decoded.mouse;
+    if (decoded.kind != inputSequence) return;
+    if (probeAnswersAwaited()) takeProbeAnswer(bytes, decoded.length);
+    if (decoded.sequenceFinal == 'R' && decoded.sequenceMarker == 0) cursorReportSeen = true;
 }
 
 static void decodeArrived() {
     size_t at = 0;
     int64_t quiet = monotonicMilliseconds() - lastArrival;
+    if (quiet >= forgetCutSequence) skipping = notSkipping;
     while (at < arrivedCount && keyCount < keyQueueSize && reportCount < mouseQueueSize) {
-        if (skippingSequence) {
-            bool finished;
-            at += skipSequenceRest(arrived + at, arrivedCount - at, finished);
-            skippingSequence = !finished;
+        if (skipping != notSkipping) {
+            size_t skipped = skipSequenceRest(arrived + at, arrivedCount - at, skipping);
+            if (skipped == 0 && skipping != notSkipping) break;
+            at += skipped;
             continue;
         }
         bool pauseSeen = quiet >= pauseFor(arrivedCount - at);
-        if (probeAnswersAwaited()) {
-            ReplyScan answer = takeProbeAnswer(arrived + at, arrivedCount - at);
-            if (answer.status == replyAccepted) {
-                at += answer.length;
-                continue;
-            }
-            if (answer.status == replyIncomplete && !pauseSeen) break;
-        }
         DecodedInput decoded = decodeInput(arrived + at, arrivedCount - at, keySequences, keySequenceCount, pauseSeen);
         if (decoded.outcome == inputNeedsMore) break;
+        takeDecoded(decoded, arrived + at);
         at += decoded.length;
-        skippingSequence = decoded.kind == inputUnfinished;
-        if (decoded.kind == inputKey) queueKey(decoded);
-        if (decoded.kind == inputMouse) reports[reportCount++] = decoded.mouse;
     }
     memmove(arrived, arrived + at, arrivedCount - at);
     arrivedCount -= at;
@@ -107,7 +131,7 @@ void readTerminalInput() {
         if (n <= 0) break;
         arrivedCount += static_cast<size_t>(n);
         int64_t now = monotonicMilliseconds();
-        if (now - lastArrival >= forgetCutSequence) skippingSequence = false;
+        if (now - lastArrival >= forgetCutSequence) skipping = notSkipping;
         lastArrival = now;
     }
     decodeArrived();
@@ -117,8 +141,29 @@ void readTerminalInput() {
 
 int64_t millisecondsToInputPause() {
     if (arrivedCount == 0) return -1;
-    int64_t left = lastArrival + pauseFor(arrivedCount) - monotonicMilliseconds();
+    int64_t wait = skipping != notSkipping ? static_cast<int64_t>(forgetCutSequence) : pauseFor(arrivedCount);
+    int64_t left = lastArrival + wait - monotonicMilliseconds();
     return left < 0 ? 0 : left;
+}
+
+bool inputWaiting() { return keyCount > 0 || reportCount > 0; }
+
+void dropMouseReportsUntilCursorReport(int milliseconds) {
+    int64_t until = monotonicMilliseconds() + milliseconds;
+    droppingReports = true;
+    cursorReportSeen = false;
+    reportCount = 0;
+    for (;;) {
+        readTerminalInput();
+        int64_t left = until - monotonicMilliseconds();
+        if (cursorReportSeen || left <= 0) break;
+        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&input, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
+        if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) break;
+    }
+    droppingReports = false;
+    reportCount = 0;
+    pressUnseen = false;
 }
 
 void mouseStatusTaken() { pressUnseen = false; }

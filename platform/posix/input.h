@@ -10,6 +10,11 @@ void readTerminalInput();
 // Milliseconds until a waiting partial sequence counts as complete; -1
 // when none waits.
 int64_t millisecondsToInputPause();
+// Keys or mouse reports are waiting to be taken: the next pass must not wait.
+bool inputWaiting();
+// Reads the input until the terminal's answer to a cursor position query,
+// or for at most the time given: mouse reports are dropped, keys kept.
+void dropMouseReportsUntilCursorReport(int milliseconds);
 // The driver's status has been read: the next report may follow.
 void mouseStatusTaken();
 // After a command: the terminal cannot say which buttons are down.

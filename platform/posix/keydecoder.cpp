@@ -4,7 +4,7 @@
 
 #include "../common/codepage.h"
 
-enum { escape = 27, keyBackspace = 8, keyDel = 127, keyEnter = 13 };
+enum { escape = 27, bell = 7, keyBackspace = 8, keyDel = 127, keyEnter = 13 };
 
 const KeySequence builtInKeySequences[] = {
     {"\x1b[A", 72, true}, {"\x1bOA", 72, true}, {"\x1b[B", 80, true}, {"\x1bOB", 80, true},
@@ -52,11 +52,22 @@ static DecodedInput sequenceKey(const KeySequence& sequence) {
     return keyOf(key, 2, length);
 }
 
-static DecodedInput unfinished(size_t length) {
+static DecodedInput unfinished(size_t length, SkipState rest) {
     DecodedInput decoded = outcome(inputRejected, length);
     decoded.kind = inputUnfinished;
+    decoded.rest = rest;
     return decoded;
 }
+
+static DecodedInput sequenceOf(size_t length, char marker, char final) {
+    DecodedInput decoded = outcome(inputRejected, length);
+    decoded.kind = inputSequence;
+    decoded.sequenceMarker = marker;
+    decoded.sequenceFinal = final;
+    return decoded;
+}
+
+static bool stringIntroducer(char c) { return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X'; }
 
 static DecodedInput mouseOf(MouseAction action, int16_t button, int column, int row, size_t length) {
     DecodedInput decoded = outcome(inputAccepted, length);
@@ -118,7 +129,8 @@ static DecodedInput legacyMouse(const char* bytes) {
     return mouseOf(mousePress, buttonBit(code), column, row, 6);
 }
 
-// ESC [, a private marker, parameters, intermediates and a final byte.
+// ESC [, a private marker, parameters, intermediates and a final byte. A
+// parameter byte after an intermediate is malformed, yet still the sequence's.
 static DecodedInput controlSequence(const char* bytes, size_t count, bool couldGrow) {
     // However it arrives, a sequence is cut after the longest of ours.
     size_t limit = count < longestSequence + 1 ? count : longestSequence + 1;
@@ -142,15 +154,51 @@ static DecodedInput controlSequence(const char* bytes, size_t count, bool couldG
             paramCount = 99;  // sub-parameters and the like: nothing of ours
         }
     }
-    while (at < limit && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
-    if (at > longestSequence) return unfinished(at);
+    while (at < limit && bytes[at] >= 0x20 && bytes[at] <= 0x3F) {
+        if (bytes[at] >= 0x30) paramCount = 99;
+        ++at;
+    }
+    if (at > longestSequence) return unfinished(at, skippingControlSequence);
     if (at == count) return outcome(inputNeedsMore, 0);
     char final = bytes[at];
     if (final < 0x40 || final > 0x7E) return outcome(inputRejected, at);
     size_t length = at + 1;
     if (couldGrow) return outcome(inputNeedsMore, 0);
     if (marker == '<' && (final == 'M' || final == 'm')) return sgrMouse(params, paramCount, final, length);
-    return outcome(inputRejected, length);
+    return sequenceOf(length, marker, final);
+}
+
+// ESC, intermediates (0x20-0x2F) and a final byte (0x30-0x7E).
+static DecodedInput escapeSequence(const char* bytes, size_t count) {
+    size_t limit = count < longestSequence + 1 ? count : longestSequence + 1;
+    size_t at = 1;
+    while (at < limit && bytes[at] >= 0x20 && bytes[at] <= 0x2F) ++at;
+    if (at > longestSequence) return unfinished(at, skippingControlSequence);
+    if (at == count) return outcome(inputNeedsMore, 0);
+    if (bytes[at] < 0x30 || bytes[at] > 0x7E) return outcome(inputRejected, at);
+    return sequenceOf(at + 1, 0, bytes[at]);
+}
+
+// A string runs to ST (ESC \) or BEL; an ESC of anything else ends it
+// before that ESC. Beyond the longest kept whole, its rest is passed over.
+static DecodedInput controlString(const char* bytes, size_t count) {
+    size_t limit = count < size_t(longestString) ? count : size_t(longestString);
+    for (size_t at = 2; at < limit; ++at) {
+        if (bytes[at] == bell) return sequenceOf(at + 1, 0, 0);
+        if (bytes[at] != escape) continue;
+        if (at + 1 == count) return outcome(inputNeedsMore, 0);
+        return sequenceOf(bytes[at + 1] == '\\' ? at + 2 : at, 0, 0);
+    }
+    if (count < longestString) return outcome(inputNeedsMore, 0);
+    return unfinished(longestString, skippingString);
+}
+
+// A sequence cut short by a pause: dropped, and its rest passed over. An ESC
+// that ends a string's part may begin its ST, and is left to the passing over.
+static DecodedInput cutByPause(const char* bytes, size_t count) {
+    if (!stringIntroducer(bytes[1])) return unfinished(count, skippingControlSequence);
+    bool endsInEscape = count > 2 && bytes[count - 1] == escape;
+    return unfinished(endsInEscape ? count - 1 : count, skippingString);
 }
 
 static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize) {
@@ -162,19 +210,34 @@ static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequen
         return controlSequence(bytes, count, match.couldGrow);
     }
     if (bytes[1] == 'O') return count >= 3 ? outcome(inputRejected, 3) : outcome(inputNeedsMore, 0);
+    if (stringIntroducer(bytes[1])) return controlString(bytes, count);
+    if (bytes[1] >= 0x20 && bytes[1] <= 0x2F) return escapeSequence(bytes, count);
     if (match.couldGrow) return outcome(inputNeedsMore, 0);
     return byteKey(escape);
 }
 
-size_t skipSequenceRest(const char* bytes, size_t count, bool& finished) {
+size_t skipSequenceRest(const char* bytes, size_t count, SkipState& state) {
     size_t at = 0;
-    finished = false;
-    while (at < count && bytes[at] >= 0x20 && bytes[at] <= 0x3F) ++at;
-    if (at < count && bytes[at] >= 0x40 && bytes[at] <= 0x7E) {
-        ++at;
-        finished = true;
-    } else if (at < count) {
-        finished = true;  // not the sequence's: the bytes from here are input again
+    while (at < count && state != notSkipping) {
+        uint8_t c = static_cast<uint8_t>(bytes[at]);
+        if (state == skippingControlSequence) {
+            if (c >= 0x20 && c <= 0x3F) {
+                ++at;
+                continue;
+            }
+            if (c >= 0x40 && c <= 0x7E) ++at;  // else not the sequence's: the bytes from here are input again
+            state = notSkipping;
+        } else if (c == bell) {
+            ++at;
+            state = notSkipping;
+        } else if (c != escape) {
+            ++at;
+        } else if (at + 1 == count) {
+            break;  // ST or something new: the next byte tells
+        } else {
+            if (bytes[at + 1] == '\\') at += 2;
+            state = notSkipping;
+        }
     }
     return at;
 }
@@ -212,6 +275,6 @@ DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* tab
         decoded = characterInput(bytes, count);
     if (decoded.outcome != inputNeedsMore || !pauseSeen) return decoded;
     // A lone ESC is the Escape key; a sequence cut short is nobody's keys.
-    if (first == escape && count > 1) return unfinished(count);
+    if (first == escape && count > 1) return cutByPause(bytes, count);
     return byteKey(first);
 }

@@ -13,10 +13,16 @@ struct KeySequence {
 };
 
 enum DecodeOutcome { inputAccepted, inputRejected, inputNeedsMore };
-// inputUnfinished: a rejected sequence with no final byte; its rest may still follow.
-enum InputKind { inputNone, inputKey, inputMouse, inputUnfinished };
-// No sequence of ours is longer: more bytes without a final one are not waited for.
-enum { longestSequence = 64 };
+// inputSequence: a whole control sequence or string that is no key of ours
+// (a terminal's reply among them), rejected with its length.
+// inputUnfinished: a rejected sequence or string cut short; its rest may still follow.
+enum InputKind { inputNone, inputKey, inputMouse, inputSequence, inputUnfinished };
+// How the rest of a sequence cut short is passed over: a control sequence's
+// up to its final byte, a string's up to ST (ESC \) or BEL.
+enum SkipState { notSkipping, skippingControlSequence, skippingString };
+// No control sequence of ours is longer, and no string is kept whole beyond
+// the other: more bytes without their end are not waited for.
+enum { longestSequence = 64, longestString = 1024 };
 enum MouseAction { mousePress, mouseRelease, mouseReleaseAll, mouseMotion, mouseWheel };
 
 // Buttons in the driver's bits: 1 left, 2 right, 4 middle.
@@ -33,17 +39,23 @@ struct DecodedInput {
     char key[4];
     size_t keyLength;
     MouseReport mouse;
+    char sequenceMarker, sequenceFinal;  // of an inputSequence that is CSI [marker] ... final; else 0
+    SkipState rest;  // of an inputUnfinished
 };
 
-// Decodes the input at the start of bytes[0..count). After a pause in the
-// input (pauseSeen) what could still grow is taken as it stands: a lone ESC
-// is the Escape key, a longer escape sequence cut short is dropped whole.
-// Bytes 0x20-0x3F that follow an unfinished sequence, up to its final byte,
-// belong to it: skipSequenceRest tells how many of them lead the bytes.
+// Decodes the input at the start of bytes[0..count). Strings (ESC P, ESC ],
+// ESC _, ESC ^, ESC X) run to ST or BEL, control sequences (ESC [) and
+// escape sequences with intermediates to their final byte; none of them is
+// ever a key unless it is one of the table's. After a pause in the input
+// (pauseSeen) what could still grow is taken as it stands: a lone ESC is the
+// Escape key, a longer escape sequence cut short is dropped whole.
 DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize,
                          bool pauseSeen);
 
-size_t skipSequenceRest(const char* bytes, size_t count, bool& finished);
+// The bytes that lead bytes[0..count) and still belong to a sequence cut
+// short; state becomes notSkipping once its end has been passed. A string's
+// last ESC waits for the byte after it.
+size_t skipSequenceRest(const char* bytes, size_t count, SkipState& state);
 
 // The common xterm, VT and Linux console forms of the extended keys.
 extern const KeySequence builtInKeySequences[];

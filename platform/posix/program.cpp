@@ -14,7 +14,7 @@
 
 void endProgram() {
     closeAll();
-    handCursorOver();
+    handCursorOverAtEnd();
     tearDownTerminal();
     exit(0);
 }

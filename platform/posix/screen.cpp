@@ -3,6 +3,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 #include "../common/cellmemory.h"
 #include "../common/codepage.h"
 #include "../common/mousedriver.h"
@@ -13,6 +15,8 @@
 #include "presenter.h"
 #include "signals.h"
 #include "terminal.h"
+
+#include <term.h>  // last: its macros name common words
 
 static ShownScreen shown;
 // Before the first clear the cells are no picture of the terminal: the
@@ -26,16 +30,40 @@ bool terminalTooSmall() { return terminal.height < screenRows || terminal.width 
 // The DOS text pointer: the standard driver's masks 77FFh and 7700h.
 static uint8_t underPointer(uint8_t colour) { return static_cast<uint8_t>((colour & 0x77) ^ 0x77); }
 
-static void showSizeNotice() {
+static void noticeLine(const std::string& line, int row) {
+    if (row >= terminal.height) return;
+    pendingOutput += tiparm(terminal.cursorAddress, row, 0);
+    pendingOutput += line;
+}
+
+// The notice wrapped at spaces to the terminal's width; a size such as
+// "80 x 25;" is one word, and only a word wider than the terminal is cut.
+void showSizeNotice() {
     if (noticeRows == terminal.height && noticeColumns == terminal.width) return;
     noticeRows = terminal.height;
     noticeColumns = terminal.width;
-    char notice[128];
-    snprintf(notice, sizeof notice, "OrvikPOS needs a terminal of at least 80 x 25; this one is %d x %d.",
-             terminal.width, terminal.height);
+    char size[32];
+    snprintf(size, sizeof size, "%d x %d.", terminal.width, terminal.height);
+    const char* const words[] = {"OrvikPOS", "needs", "a",    "terminal", "of",      "at", "least",
+                                 "80 x 25;", "this",  "one",  "is",       size,      "Make", "the",
+                                 "window",   "larger,", "or", "press",    "Q",       "to",   "quit."};
     if (terminal.attributesOff != nullptr) pendingOutput += terminal.attributesOff;
     if (terminal.clearAll != nullptr) pendingOutput += terminal.clearAll;
-    pendingOutput += notice;
+    if (terminal.hideCursor != nullptr) pendingOutput += terminal.hideCursor;
+    size_t width = terminal.width > 0 ? static_cast<size_t>(terminal.width) : 1;
+    std::string line;
+    int row = 0;
+    for (const char* word : words) {
+        std::string rest = word;
+        if (!line.empty() && line.size() + 1 + rest.size() <= width) {
+            line += " " + rest;
+            continue;
+        }
+        if (!line.empty()) noticeLine(line, row++);
+        for (; rest.size() > width; rest.erase(0, width)) noticeLine(rest.substr(0, width), row++);
+        line = rest;
+    }
+    noticeLine(line, row);
     forgetShownScreen(shown);
 }
 
@@ -92,6 +120,28 @@ void handCursorOver() {
         appendColourChange(pendingOutput, terminal, currentColour(), shown.colour, shown.colourKnown);
         shown.colour = currentColour();
         shown.colourKnown = true;
+    }
+    flushOutput();
+}
+
+void handCursorOverAtEnd() {
+    if (beforeFirstClear || !terminalTooSmall()) {
+        handCursorOver();
+        return;
+    }
+    // The cells cannot be shown: what stands above the cursor (the exit
+    // screen's texts) goes out as plain lines, and the shell starts below them.
+    if (terminal.attributesOff != nullptr) pendingOutput += terminal.attributesOff;
+    if (terminal.clearAll != nullptr) pendingOutput += terminal.clearAll;
+    for (int row = 1; row < cursorRow(); ++row) {
+        const Cell* cells = cellMemory[row - 1];
+        int end = screenColumns;
+        while (end > 0 && (cells[end - 1].glyph == ' ' || cells[end - 1].glyph == 0)) --end;
+        for (int c = 0; c < end; ++c) {
+            char bytes[4];
+            pendingOutput.append(bytes, glyphBytes(cells[c].glyph, bytes));
+        }
+        pendingOutput += "\r\n";
     }
     flushOutput();
 }

@@ -8,6 +8,11 @@ void forgetTerminalScreen();
 // Puts the terminal's cursor at the console's cursor in the console's
 // colours, for what writes to the terminal next.
 void handCursorOver();
+// The same at the program's end; on a terminal too small for the cells, the
+// rows above the cursor as plain lines instead.
+void handCursorOverAtEnd();
+// The notice on a terminal smaller than the cells, once for each size.
+void showSizeNotice();
 // Takes in a resize or a continue after a stop; true when either came, and
 // with it the terminal's screen is not known any more.
 bool followSignals();

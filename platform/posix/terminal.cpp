@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "gpm.h"
+#include "input.h"
 #include "output.h"
 
 TerminalCapabilities terminal;
@@ -17,6 +18,27 @@ static bool modesSaved = false;
 // Any-motion reports so that the pointer follows the mouse; SGR coordinates.
 static const char mouseReportsOnBytes[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
 static const char mouseReportsOffBytes[] = "\x1b[?1006l\x1b[?1003l\x1b[?1000l";
+// Asked once reporting is off: the terminal answers in order, so every
+// report it made before lies ahead of the answer.
+static const char cursorPositionQuery[] = "\x1b[6n";
+enum { answerWait = 500 };  // milliseconds at most, for a terminal that never answers
+
+// What the drawing relies on and a command may have changed: from terminfo
+// where the terminal has the capability, else the standard sequence. The
+// normal screen comes first, since leaving the other one restores the
+// modes saved with its cursor.
+struct ModeReset {
+    const char* TerminalCapabilities::*capability;
+    const char* standard;
+};
+static const ModeReset drawingModes[] = {
+    {&TerminalCapabilities::normalScreen, "\x1b[?1049l"},
+    {nullptr, "\x1b[?6l"},  // origin mode off; the scroll region follows
+    {&TerminalCapabilities::insertOff, "\x1b[4l"},
+    {nullptr, "\x1b(B\x0f"},  // G0 is ASCII, and G0 is in use
+    {&TerminalCapabilities::attributesOff, "\x1b[m"},
+    {nullptr, "\x1b[?1005l\x1b[?1015l"},  // the other mouse encodings; ours is SGR
+};
 
 // What a signal handler writes, built beforehand: two copies, so that a
 // rebuild never leaves the handler a half-written one.
@@ -57,9 +79,28 @@ static void mouseReportsOn() {
     if (terminal.virtualConsole != 0) connectGpm(terminal.virtualConsole);
 }
 
+// Reports already on their way when reporting goes off would reach
+// whatever reads the terminal next.
 static void mouseReportsOff() {
-    if (terminal.mouseReports) pendingOutput += mouseReportsOffBytes;
     disconnectGpm();
+    if (!terminal.mouseReports) return;
+    pendingOutput += mouseReportsOffBytes;
+    pendingOutput += cursorPositionQuery;
+    flushOutput();
+    dropMouseReportsUntilCursorReport(answerWait);
+}
+
+static void resetDrawingModes() {
+    for (const ModeReset& mode : drawingModes) {
+        const char* own = mode.capability != nullptr ? terminal.*mode.capability : nullptr;
+        pendingOutput += own != nullptr ? own : mode.standard;
+    }
+    if (terminal.scrollRegion != nullptr) {
+        append(tiparm(terminal.scrollRegion, 0, terminal.height - 1));
+    } else {
+        pendingOutput += "\x1b[r";
+    }
+    if (terminal.autoMargins) pendingOutput += terminal.autowrapOn != nullptr ? terminal.autowrapOn : "\x1b[?7h";
 }
 
 static void appendReset(char* to, size_t& length, const char* bytes) {
@@ -103,15 +144,17 @@ void handOverTerminal() {
 
 void takeBackTerminal() {
     enterRawMode();
+    resetDrawingModes();
     keypadOn();
     mouseReportsOn();
     flushOutput();
 }
 
+// The colours in effect stay: after the exit screen what the shell writes
+// next is light grey on black, as under DOS.
 void tearDownTerminal() {
     mouseReportsOff();
     keypadOff();
-    append(terminal.attributesOff);
     append(terminal.showCursor);
     flushOutput();
     leaveRawMode();

@@ -93,12 +93,65 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
         {"\x1b[\x01", "", 2},  // broken off: the rest is read afresh
         {"\x1b[" + std::string(70, '1') + "~", "", 65},  // longer than any of ours: cut after 65
         {"\x1b[<" + std::string(63, ';'), "", 65},
+        // Terminals' replies and other strings, whole up to ST or BEL
+        {"\x1b]11;rgb:1111/2222/3333\x1b\\1", "", 25},
+        {"\x1b]4;1;rgb:aaaa/0000/0000\x07" "4", "", 25},
+        {"\x1bP>|xterm(390)\x1b\\", "", 16},
+        {"\x1bP1$r0m\x1b\\", "", 9},
+        {"\x1b_Gi=31;OK\x1b\\", "", 12},
+        {"\x1b^9\x1b\\", "", 5},
+        {"\x1bX8\x07", "", 4},
+        {"\x1b]0;title\x1b[A", "", 9},  // another sequence ends the string, and is read afresh
+        {"\x1b]" + std::string(2000, '7') + "\x07", "", 1024},  // longer than any kept whole
+        // Control sequences, malformed ones included, up to their final byte
+        {"\x1b[1$5~", "", 6},
+        {"\x1b[12;40R", "", 8},
+        {"\x1b[>41;390;0c", "", 12},
+        // Escape sequences with intermediates
+        {"\x1b#8", "", 3},
+        {"\x1b(B", "", 3},
+        {"\x1b %G", "", 4},
     };
     for (const KeyCase& c : cases) {
         DecodedInput decoded = decode(c.bytes);
         EXPECT_EQ(decoded.outcome, inputRejected) << printable(c.bytes);
+        EXPECT_NE(decoded.kind, inputKey) << printable(c.bytes);
         EXPECT_EQ(decoded.length, c.length) << printable(c.bytes);
     }
+}
+
+// What follows a sequence cut short, up to its end, is passed over: a
+// control sequence's parameter and intermediate bytes and its final byte, a
+// string's bytes up to ST or BEL.
+TEST(KeyDecoder, TheRestOfACutSequenceIsPassedOver) {
+    struct SkipCase {
+        SkipState state;
+        std::string bytes;
+        size_t skipped;
+        bool ended;
+    };
+    const SkipCase cases[] = {
+        {skippingControlSequence, "5~x", 2, true},
+        {skippingControlSequence, "$5", 2, false},
+        {skippingControlSequence, "\x1b[A", 0, true},
+        {skippingString, "b:1/2\x1b\\x", 7, true},
+        {skippingString, "abc\x07x", 4, true},
+        {skippingString, "ab\x1b", 2, false},  // the ESC may begin ST
+        {skippingString, "ab\x1b[A", 2, true},
+        {skippingString, "a1q", 3, false},
+    };
+    for (const SkipCase& c : cases) {
+        SkipState state = c.state;
+        EXPECT_EQ(skipSequenceRest(c.bytes.data(), c.bytes.size(), state), c.skipped) << printable(c.bytes);
+        EXPECT_EQ(state == notSkipping, c.ended) << printable(c.bytes);
+    }
+    // Cut by a pause, a string is dropped and its rest passed over as a string's.
+    DecodedInput cut = decode("\x1b]11;rgb:11", true);
+    EXPECT_EQ(cut.kind, inputUnfinished);
+    EXPECT_EQ(cut.rest, skippingString);
+    DecodedInput cutAtEscape = decode("\x1b]11;rgb:11\x1b", true);
+    EXPECT_EQ(cutAtEscape.length, 11u) << "the ESC is left to the passing over";
+    EXPECT_EQ(decode("\x1b[1$", true).rest, skippingControlSequence);
 }
 
 // Bytes that may be the start of a sequence wait for more, until a pause
@@ -115,6 +168,9 @@ TEST(KeyDecoder, PartialInputWaitsUntilAPause) {
         {"\x1b[[", "", 3},
         {"\x1b[<0;27", "", 7},
         {"\x1b[M !", "", 5},
+        {"\x1b]11;rgb", "", 8},
+        {"\x1bP>|", "", 4},
+        {"\x1b(", "", 2},
         {"\xC3", "\xC3", 1},
         {"\xE2\x82", "\xE2", 1},
     };

@@ -1,7 +1,8 @@
 // The terminal input decoder over arbitrary bytes: every call either uses up
 // at least one byte or keeps the rest for more input, after a pause nothing
-// waits any longer, and input cut anywhere between reads decodes as it does
-// when it arrives whole.
+// waits any longer, input cut anywhere between reads decodes as it does
+// when it arrives whole, and no key comes out of a string or a control
+// sequence (a terminal's reply), however it arrives.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,7 +85,7 @@ void checkOne(const DecodedInput& d, size_t available, bool pauseSeen) {
     }
     if (d.outcome != inputAccepted && d.outcome != inputRejected) fail("an unknown outcome", what);
     if (d.length == 0 || d.length > available) fail("no progress, or more used than there was", what);
-    bool dropped = d.kind == inputNone || d.kind == inputUnfinished;
+    bool dropped = d.kind == inputNone || d.kind == inputSequence || d.kind == inputUnfinished;
     if (d.outcome == inputRejected && !dropped) fail("a rejected input still gave something", what);
     if (d.kind == inputUnfinished && d.outcome != inputRejected) fail("an unfinished sequence was accepted", what);
     if (d.outcome == inputAccepted && d.kind == inputNone) fail("accepted input gave nothing", what);
@@ -101,28 +102,118 @@ void checkOne(const DecodedInput& d, size_t available, bool pauseSeen) {
     }
 }
 
-// Decodes what has arrived, as the launcher does after each read; the bytes
-// left over wait in 'kept' for the next read.
-void decodeArrived(std::string& kept, bool pauseSeen, std::vector<std::string>& decoded) {
+// Decodes what has arrived, as the launcher does after each read, the rest
+// of a sequence cut short passed over; the bytes left over wait in 'kept'
+// for the next read.
+struct Reader {
+    std::string kept;
+    SkipState skipping = notSkipping;
+    std::vector<std::string> decoded;
+};
+
+// A pause ends what could still grow; a silence, longer, also ends the
+// passing over of a cut sequence's rest.
+enum Wait { noPause, pause, silence };
+
+void decodeArrived(Reader& reader, Wait wait) {
+    bool pauseSeen = wait != noPause;
     size_t at = 0;
-    while (at < kept.size()) {
+    while (at < reader.kept.size()) {
         // An exact copy, so that a read past the end is seen.
-        std::vector<char> rest(kept.begin() + static_cast<long>(at), kept.end());
+        std::vector<char> rest(reader.kept.begin() + static_cast<long>(at), reader.kept.end());
+        if (reader.skipping != notSkipping) {
+            size_t skipped = skipSequenceRest(rest.data(), rest.size(), reader.skipping);
+            if (skipped > rest.size()) fail("passed over more than there was", std::to_string(skipped));
+            // Stuck on an ESC that may begin ST: a long silence ends the passing over.
+            if (skipped == 0 && reader.skipping != notSkipping) {
+                if (wait != silence) break;
+                reader.skipping = notSkipping;
+            }
+            at += skipped;
+            continue;
+        }
         DecodedInput d = decodeInput(rest.data(), rest.size(), builtInKeySequences, builtInKeySequenceCount,
                                      pauseSeen);
         checkOne(d, rest.size(), pauseSeen);
         checkMouseCell(d, rest.data(), describe(d));
         if (d.outcome == inputNeedsMore) break;
         at += d.length;
-        if (d.kind != inputNone) decoded.push_back(describe(d));
+        if (d.kind == inputUnfinished) reader.skipping = d.rest;
+        if (d.kind == inputKey || d.kind == inputMouse) reader.decoded.push_back(describe(d));
     }
-    kept.erase(0, at);
+    reader.kept.erase(0, at);
+}
+
+void arrive(Reader& reader, const std::string& bytes, Wait after) {
+    reader.kept += bytes;
+    decodeArrived(reader, noPause);
+    if (after != noPause) decodeArrived(reader, after);
 }
 
 std::string listed(const std::vector<std::string>& decoded) {
     std::string text;
     for (const std::string& d : decoded) text += "[" + d + "] ";
     return text;
+}
+
+// A string or control sequence as a terminal sends it, made from the bytes:
+// OSC, DCS, APC, PM or SOS ended by ST or BEL; CSI with parameters,
+// intermediates and a final byte; ESC with intermediates and a final byte.
+std::string terminalSequence(const unsigned char* data, size_t size) {
+    static const char introducers[] = {']', 'P', '_', '^', 'X'};
+    unsigned kind = size > 0 ? data[0] % 7 : 0;
+    std::string sequence = "\x1b";
+    if (kind < 5) {
+        sequence += introducers[kind];
+        for (size_t i = 1; i + 1 < size; ++i)
+            if (data[i] != 0x1b && data[i] != 0x07) sequence += static_cast<char>(data[i]);
+        sequence += size > 1 && data[size - 1] % 2 ? "\x07" : "\x1b\\";
+        return sequence;
+    }
+    if (kind == 5) sequence += '[';
+    for (size_t i = 1; i + 1 < size; ++i) {
+        unsigned char c = data[i];
+        if (kind == 5) sequence += static_cast<char>(0x20 + c % 0x20);  // parameters and intermediates
+        if (kind == 6) sequence += static_cast<char>(0x20 + c % 0x10);  // intermediates
+    }
+    if (kind == 6 && sequence.size() == 1) sequence += ' ';
+    unsigned char last = size > 1 ? data[size - 1] : 0;
+    sequence += static_cast<char>(kind == 5 ? 0x40 + last % 0x3F : 0x30 + last % 0x4F);
+    return sequence;
+}
+
+bool isTableKey(const std::string& bytes) {
+    for (size_t i = 0; i < builtInKeySequenceCount; ++i)
+        if (bytes == builtInKeySequences[i].bytes) return true;
+    return false;
+}
+
+// Whole, a byte at a time or cut by a pause, after input of any kind: the
+// sequence gives nothing, or one key of the table or one mouse report that
+// is the whole of it.
+void checkNoKeyFromSequence(const std::string& before, const std::string& sequence) {
+    std::vector<std::string> allowed;
+    {
+        Reader alone;
+        arrive(alone, sequence, silence);
+        allowed = alone.decoded;
+        bool whole = allowed.empty() || (allowed.size() == 1 && (isTableKey(sequence) || allowed[0].rfind("mouse", 0) == 0));
+        if (!whole) fail("a key came out of a string or control sequence", shown(sequence.data(), sequence.size()) + " gave " + listed(allowed));
+    }
+    for (size_t cut = 0; cut <= sequence.size(); ++cut) {
+        Reader reader;
+        arrive(reader, before, silence);
+        size_t ahead = reader.decoded.size();
+        bool paused = cut >= 2 && cut < sequence.size();  // a lone ESC before a pause is the Escape key
+        arrive(reader, sequence.substr(0, cut), paused ? pause : noPause);
+        arrive(reader, sequence.substr(cut), silence);
+        std::vector<std::string> got(reader.decoded.begin() + static_cast<long>(ahead), reader.decoded.end());
+        bool fine = paused ? got.empty() : got == allowed;
+        if (!fine)
+            fail("a sequence arriving in two parts gave keys",
+                 shown(sequence.data(), sequence.size()) + " cut at " + std::to_string(cut) + (paused ? " by a pause" : "") +
+                     " gave " + listed(got));
+    }
 }
 
 }  // namespace
@@ -139,20 +230,19 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
                  exact.size(), false);
     }
 
-    std::vector<std::string> whole;
-    std::string kept = input;
-    decodeArrived(kept, false, whole);
-    decodeArrived(kept, true, whole);
-    if (!kept.empty()) fail("bytes left after a pause", shown(kept.data(), kept.size()));
+    Reader whole;
+    arrive(whole, input, silence);
+    if (!whole.kept.empty()) fail("bytes left after a pause", shown(whole.kept.data(), whole.kept.size()));
 
-    std::vector<std::string> byByte;
-    kept.clear();
-    for (char c : input) {
-        kept += c;
-        decodeArrived(kept, false, byByte);
-    }
-    decodeArrived(kept, true, byByte);
-    if (byByte != whole)
-        fail("input arriving a byte at a time decodes differently", listed(whole) + "\n  byte by byte: " + listed(byByte));
+    Reader byByte;
+    for (char c : input) arrive(byByte, std::string(1, c), noPause);
+    arrive(byByte, "", silence);
+    if (byByte.decoded != whole.decoded)
+        fail("input arriving a byte at a time decodes differently",
+             listed(whole.decoded) + "\n  byte by byte: " + listed(byByte.decoded));
+
+    size_t split = size > 0 ? data[0] % (size + 1) : 0;
+    std::string before = split > 1 ? input.substr(1, split - 1) : std::string();
+    checkNoKeyFromSequence(before, terminalSequence(data + split, size - split));
     return 0;
 }
