@@ -29,6 +29,7 @@ add_executable(posix_e2e_tests
     e2e/editor_e2e_test.cpp
     e2e/exit_e2e_test.cpp
     e2e/resize_e2e_test.cpp
+    e2e/handover_e2e_test.cpp
     e2e/launcher.cpp
     e2e/fixture.cpp
 )
@@ -45,6 +46,7 @@ pkg_check_modules(E2E_SIXEL REQUIRED IMPORTED_TARGET libsixel)
 add_executable(posix_graphics_e2e_tests
     e2e/screensaver_e2e_test.cpp
     e2e/pixels_e2e_test.cpp
+    e2e/input_e2e_test.cpp
     e2e/fan.cpp
     e2e/graphicsoutput.cpp
     e2e/graphicsrun.cpp

@@ -27,6 +27,7 @@ static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
     Emulator& emulator = *static_cast<Emulator*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) emulator.cursorVisible = value->boolean;
     if (prop == VTERM_PROP_MOUSE) emulator.mouseMode = value->number;
+    if (prop == VTERM_PROP_ALTSCREEN) emulator.altScreen = value->boolean;
     return 1;
 }
 
@@ -42,6 +43,8 @@ void startEmulator(Emulator& emulator, int rows, int columns) {
     vterm_screen_set_damage_merge(emulator.screen, VTERM_DAMAGE_CELL);
     emulator.cursorVisible = true;
     emulator.mouseMode = VTERM_PROP_MOUSE_NONE;
+    emulator.altScreen = false;
+    vterm_screen_enable_altscreen(emulator.screen, 1);
     emulator.recordDamage = false;
     emulator.damaged.clear();
     vterm_screen_reset(emulator.screen, 1);
@@ -66,6 +69,16 @@ std::string emulatorReplies(Emulator& emulator) {
 }
 
 void resizeEmulator(Emulator& emulator, int rows, int columns) { vterm_set_size(emulator.vt, rows, columns); }
+
+std::string mousePressReport(Emulator& emulator, int row, int column) {
+    emulatorReplies(emulator);
+    vterm_mouse_move(emulator.vt, row - 1, column - 1, VTERM_MOD_NONE);
+    vterm_mouse_button(emulator.vt, 1, true, VTERM_MOD_NONE);
+    std::string report = emulatorReplies(emulator);
+    vterm_mouse_button(emulator.vt, 1, false, VTERM_MOD_NONE);
+    emulatorReplies(emulator);
+    return report;
+}
 
 static uint8_t glyphOf(uint32_t point) {
     if (point == 0 || point == ' ') return ' ';

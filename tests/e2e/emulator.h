@@ -13,6 +13,7 @@ struct Emulator {
     VTermScreen* screen;
     bool cursorVisible;
     int mouseMode;  // VTERM_PROP_MOUSE_*
+    bool altScreen;
     bool recordDamage;
     std::set<std::pair<int, int>> damaged;  // (row, column), counted from 1
 };
@@ -32,6 +33,9 @@ void feedEmulator(Emulator& emulator, const char* bytes, size_t count);
 // What the emulator answers to queries, for the program.
 std::string emulatorReplies(Emulator& emulator);
 void resizeEmulator(Emulator& emulator, int rows, int columns);
+// What the emulator sends for a left press at the cell, in the mouse
+// reporting mode and encoding in force (nothing when reporting is off).
+std::string mousePressReport(Emulator& emulator, int row, int column);
 
 SeenCell seenCell(const Emulator& emulator, int row, int column);  // counted from 1
 // The glyphs of a row, columns first to last, as code page 437 bytes.

@@ -63,6 +63,28 @@ TEST(ExitOnATerminal, QuitLeavesTheExitScreenAndTheTerminalAsItWas) {
     }
 }
 
+// The colours stay 7 on 0, as under DOS: on a terminal with a light
+// background the shell's lines are no stripes across the black screen.
+TEST(ExitOnATerminal, WhatTheShellWritesNextIsLightGreyOnBlack) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    typeKeys(launcher, "q");
+    ASSERT_TRUE(waitForExit(launcher));
+    pumpFor(launcher, 50);
+    const char prompt[] = "$ ls\r\nfolders.dat\r\n$ ";
+    feedEmulator(launcher.emulator, prompt, sizeof prompt - 1);
+    for (int row = 7; row <= 9; ++row)
+        for (int column = 1; column <= 2; ++column) {
+            SeenCell cell = seenCell(launcher.emulator, row, column);
+            EXPECT_EQ(cell.foreground, 7) << "row " << row << " column " << column;
+            EXPECT_EQ(cell.background, 0) << "row " << row << " column " << column;
+        }
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 8, 1, 11), "folders.dat");
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
 TEST(ExitOnATerminal, ClickOnQuitToDosLeavesTheExitScreen) {
     Fixture fixture = standardFixture();
     Launcher launcher;
