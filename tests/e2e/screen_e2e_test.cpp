@@ -1,0 +1,103 @@
+// The launcher inside GNU screen, itself in the pseudo-terminal: with mouse
+// reporting on, screen holds a lone ESC until the next byte comes, so Esc is
+// pressed twice there; a second ESC within a moment of the first is the same
+// press, and the mouse still works.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "fixture.h"
+
+namespace {
+
+const char screenProgram[] = "/usr/bin/screen";
+
+void startInsideScreen(Launcher& launcher, const Fixture& fixture) {
+    std::string sockets = fixture.folder + "/screen-sockets", settings = fixture.folder + "/screenrc";
+    mkdir(sockets.c_str(), 0700);
+    writeBytes(settings, "startup_message off\n");
+    LaunchSettings outer;  // the terminal screen runs in
+    openLauncherTerminal(launcher, outer);
+    std::vector<std::string> environment = launcherEnvironment(fixture.folder, outer);
+    environment.push_back("SCREENDIR=" + sockets);
+    launcher.pid = fork();
+    if (launcher.pid == 0) {
+        close(launcher.master);
+        takeTerminalInChild(launcher.slave);
+        if (chdir(fixture.folder.c_str()) != 0) _exit(126);
+        std::vector<char*> envp;
+        for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>("screen"), const_cast<char*>("-c"), const_cast<char*>(settings.c_str()),
+                        const_cast<char*>(ORVIKPOS_BINARY), nullptr};
+        execve(screenProgram, argv, envp.data());
+        _exit(127);
+    }
+    launcherStarted(launcher);
+}
+
+bool halfBlocksShown(const Launcher& launcher) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            uint8_t glyph = seenCell(launcher.emulator, row, column).glyph;
+            if (glyph == 220 || glyph == 223 || glyph == 219) return true;
+        }
+    return false;
+}
+
+bool waitForScreensaver(Launcher& launcher, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!halfBlocksShown(launcher) && millisecondsNow() < until) pumpFor(launcher, 20);
+    return halfBlocksShown(launcher);
+}
+
+bool mainScreenShown(const Launcher& launcher) {
+    return seenGlyphs(launcher.emulator, 2, 32, 49) == "Keyboard Commands:";
+}
+
+TEST(InsideGnuScreen, EscPressedTwiceStartsTheScreensaverAndTheMouseWorks) {
+    ASSERT_EQ(access(screenProgram, X_OK), 0) << "GNU screen is needed (Debian package screen)";
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    startInsideScreen(launcher, fixture);
+    ASSERT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder, 10000)) << "the main screen inside screen";
+    ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
+    pumpFor(launcher, 300);
+
+    typeKeys(launcher, "\x1b");
+    pumpFor(launcher, 150);
+    typeKeys(launcher, "\x1b");
+    ASSERT_TRUE(waitForScreensaver(launcher, 3000)) << "Esc, Esc starts the screensaver";
+    pumpFor(launcher, 1000);
+    EXPECT_FALSE(mainScreenShown(launcher)) << "the second Esc is the same press, not the key that ends it";
+
+    typeKeys(launcher, "x");
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:")) << "a following key ends it";
+
+    // Esc pressed twice ends it as well, and does not start it again.
+    typeKeys(launcher, "\x1b");
+    pumpFor(launcher, 150);
+    typeKeys(launcher, "\x1b");
+    ASSERT_TRUE(waitForScreensaver(launcher, 3000));
+    pumpFor(launcher, 500);
+    typeKeys(launcher, "\x1b");
+    pumpFor(launcher, 150);
+    typeKeys(launcher, "\x1b");
+    EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
+    pumpFor(launcher, 1000);
+    EXPECT_TRUE(mainScreenShown(launcher)) << "the main screen stays";
+
+    clickAt(launcher, 8, 30);
+    int64_t until = millisecondsNow() + 5000;
+    std::string ran = fixture.folder + "/Alpha-ran5";
+    while (!fileExists(ran) && millisecondsNow() < until) pumpFor(launcher, 20);
+    EXPECT_TRUE(fileExists(ran)) << "a click on shortcut 5 runs it";
+    ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
+
+    typeKeys(launcher, "q");
+    EXPECT_TRUE(waitForExit(launcher, 10000)) << "screen ends with the launcher";
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+}  // namespace
