@@ -46,7 +46,8 @@ TEST(HostileInput, SequencesCutByAPauseNeitherHangNorCrash) {
     const Cut cuts[] = {
         {"\x1b", "[A"},          {"\x1b[", "B"},           {"\x1b[1", "5~"},        {"\x1bO", "P"},
         {"\x1b[[", "A"},         {"\x1b[<0;3", "0;12M"},   {"\x1b[<0;30;12", "m"},  {"\x1b[M", " 5-"},
-        {"\xe2\x94", "\x80"},    {"\x1b[<", "64;30;12M"},  {"\x1b[?", "1;2c"},
+        {"\xe2\x94", "\x80"},    {"\x1b[<", "64;30;12M"},  {"\x1b[?", "1;2c"},        {"\x1b]11;rgb:1", "/2/3\x1b\\"},
+        {"\x1bP>|x\x1b", "\\"},     {"\x1b(", "0"},
     };
     for (const Cut& cut : cuts) {
         std::string what = "\"" + shown(cut.before) + "\" | \"" + shown(cut.after) + "\"";
@@ -65,7 +66,8 @@ TEST(HostileInput, SequencesCutByAPauseNeitherHangNorCrash) {
 
 TEST(HostileInput, ASequenceThatNeverEndsIsNotWaitedForForever) {
     const std::string endless[] = {"\x1b[" + std::string(20000, '1'), "\x1b[<" + std::string(20000, ';'),
-                                   "\x1b[" + std::string(20000, ' ')};
+                                   "\x1b[" + std::string(20000, ' '), "\x1b]" + std::string(20000, '1'),
+                                   "\x1bP" + std::string(20000, 'q'), "\x1b_" + std::string(20000, 'G')};
     for (const std::string& bytes : endless) {
         std::string what = shown(bytes.substr(0, 4)) + "... of " + std::to_string(bytes.size()) + " bytes";
         Fixture fixture = standardFixture();
