@@ -118,6 +118,15 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
         EXPECT_NE(decoded.kind, inputKey) << printable(c.bytes);
         EXPECT_EQ(decoded.length, c.length) << printable(c.bytes);
     }
+    // A whole control sequence tells its marker and final byte: the answer
+    // to a cursor position query, a device attributes answer.
+    DecodedInput position = decode("\x1b[12;40R");
+    EXPECT_EQ(position.kind, inputSequence);
+    EXPECT_EQ(position.sequenceFinal, 'R');
+    EXPECT_EQ(position.sequenceMarker, 0);
+    DecodedInput attributes = decode("\x1b[?62;4c");
+    EXPECT_EQ(attributes.sequenceFinal, 'c');
+    EXPECT_EQ(attributes.sequenceMarker, '?');
 }
 
 // What follows a sequence cut short, up to its end, is passed over: a
