@@ -2,6 +2,7 @@
 // no mouse report of the launcher's reaches them, and the modes a command
 // leaves behind spoil neither the launcher's screen nor the shell's after it.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -143,6 +144,34 @@ TEST(HandOver, ModesACommandLeavesAreResetWhenTheLauncherComesBack) {
         stopLauncher(launcher);
         removeFixture(fixture);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that never answers the cursor position query costs a bounded
+// wait at each hand-over, no more.
+TEST(HandOver, ATerminalThatNeverAnswersIsWaitedForBriefly) {
+    Fixture fixture = standardFixture();
+    LaunchSettings silent;
+    silent.emulatorAnswers = false;
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent));
+    int64_t started = millisecondsNow();
+    typeKeys(launcher, "1");
+    std::string ran = fixture.folder + "/Alpha-ran1";
+    while (!fileExists(ran) && millisecondsNow() < started + 5000) pumpFor(launcher, 20);
+    EXPECT_TRUE(fileExists(ran));
+    EXPECT_LT(millisecondsNow() - started, 2000) << "milliseconds to the command";
+    ASSERT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder));
+    started = millisecondsNow();
+    typeKeys(launcher, "q");
+    EXPECT_TRUE(waitForExit(launcher));
+    EXPECT_LT(millisecondsNow() - started, 2000) << "milliseconds to the end";
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
+    stopLauncher(launcher);
+    removeFixture(fixture);
 }
 
 }  // namespace
