@@ -15,6 +15,7 @@ target_link_libraries(orvik_emulator PUBLIC PkgConfig::VTERM)
 
 add_executable(posix_platform_tests
     e2e/keydecoder_test.cpp
+    e2e/capabilities_test.cpp
     e2e/presenter_test.cpp
 )
 target_include_directories(posix_platform_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
