@@ -125,7 +125,7 @@ TEST(HandOver, ModesACommandLeavesAreResetWhenTheLauncherComesBack) {
         ASSERT_TRUE(startAtMainScreen(launcher, fixture, wide)) << c.what;
         typeKeys(launcher, "1");
         ASSERT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder)) << c.what;
-        pumpFor(launcher, 300);
+        pumpFor(launcher, 1100);  // past a tick of the clock, whose rewrite an insert mode would shift
         EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "") << c.what;
         EXPECT_FALSE(launcher.emulator.altScreen) << c.what;
 
