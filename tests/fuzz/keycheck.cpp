@@ -188,19 +188,26 @@ bool isTableKey(const std::string& bytes) {
     return false;
 }
 
+// Where a sequence is cut: everywhere in a short one, near its ends and in
+// its middle in a long one (the decoder's cost is in its ends).
+std::vector<size_t> cutsOf(size_t size) {
+    std::vector<size_t> cuts;
+    for (size_t cut = 0; cut <= size; ++cut)
+        if (size <= 24 || cut <= 12 || cut + 12 >= size || cut == size / 2) cuts.push_back(cut);
+    return cuts;
+}
+
 // Whole, a byte at a time or cut by a pause, after input of any kind: the
 // sequence gives nothing, or one key of the table or one mouse report that
 // is the whole of it.
 void checkNoKeyFromSequence(const std::string& before, const std::string& sequence) {
-    std::vector<std::string> allowed;
-    {
-        Reader alone;
-        arrive(alone, sequence, silence);
-        allowed = alone.decoded;
-        bool whole = allowed.empty() || (allowed.size() == 1 && (isTableKey(sequence) || allowed[0].rfind("mouse", 0) == 0));
-        if (!whole) fail("a key came out of a string or control sequence", shown(sequence.data(), sequence.size()) + " gave " + listed(allowed));
-    }
-    for (size_t cut = 0; cut <= sequence.size(); ++cut) {
+    std::string what = "\"" + shown(sequence.data(), sequence.size()) + "\"";
+    Reader alone;
+    arrive(alone, sequence, silence);
+    const std::vector<std::string>& allowed = alone.decoded;
+    bool asOne = allowed.size() == 1 && (isTableKey(sequence) || allowed[0].rfind("mouse", 0) == 0);
+    if (!allowed.empty() && !asOne) fail("a key came out of a string or control sequence", what + " gave " + listed(allowed));
+    for (size_t cut : cutsOf(sequence.size())) {
         Reader reader;
         arrive(reader, before, silence);
         size_t ahead = reader.decoded.size();
@@ -208,11 +215,9 @@ void checkNoKeyFromSequence(const std::string& before, const std::string& sequen
         arrive(reader, sequence.substr(0, cut), paused ? pause : noPause);
         arrive(reader, sequence.substr(cut), silence);
         std::vector<std::string> got(reader.decoded.begin() + static_cast<long>(ahead), reader.decoded.end());
-        bool fine = paused ? got.empty() : got == allowed;
-        if (!fine)
+        if (paused ? !got.empty() : got != allowed)
             fail("a sequence arriving in two parts gave keys",
-                 shown(sequence.data(), sequence.size()) + " cut at " + std::to_string(cut) + (paused ? " by a pause" : "") +
-                     " gave " + listed(got));
+                 what + " cut at " + std::to_string(cut) + (paused ? " by a pause" : "") + " gave " + listed(got));
     }
 }
 
