@@ -152,7 +152,7 @@ bool startAtMainScreen(Launcher& launcher, const Fixture& fixture, const LaunchS
     return waitForGlyphs(launcher, 20, 1, fixture.folder) && waitForGlyphs(launcher, 1, 3, ":");
 }
 
-ExpectedScreen withPointerAt(ExpectedScreen screen, int row, int column) {
+ExpectedScreen pointerMovedTo(ExpectedScreen screen, int row, int column) {
     screen.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
     ExpectedCell& cell = screen.cells[row - 1][column - 1];
     cell.foreground = (cell.foreground & 7) ^ 7;  // the text pointer: the colours inverted

@@ -41,7 +41,7 @@ struct ExpectedScreen {
 // where the driver starts it.
 ExpectedScreen expectedMainScreen(const Fixture& fixture, int folder);
 // The same screen with the pointer moved to the cell, as the mouse left it.
-ExpectedScreen withPointerAt(ExpectedScreen screen, int row, int column);
+ExpectedScreen pointerMovedTo(ExpectedScreen screen, int row, int column);
 // The differences, at most a few, described; empty when the screen is as expected.
 std::string screenDifferences(const Emulator& emulator, const ExpectedScreen& expected, int rowFrom = 1, int rowTo = 25);
 

@@ -83,7 +83,7 @@ TEST(HandOver, NoMouseReportReachesTheNextProgram) {
             pumpFor(launcher, 300);
             EXPECT_EQ(shown(readBytes(got)), "") << c.what << ": the command read it";
             ExpectedScreen expected =
-                withPointerAt(expectedMainScreen(fixture, c.folderAfter), c.pointerRow, c.pointerColumn);
+                pointerMovedTo(expectedMainScreen(fixture, c.folderAfter), c.pointerRow, c.pointerColumn);
             EXPECT_EQ(screenDifferences(launcher.emulator, expected), "") << c.what;
             EXPECT_FALSE(launcher.ended) << c.what;
         }

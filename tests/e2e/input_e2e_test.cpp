@@ -265,7 +265,7 @@ TEST(ClicksWhileNobodyAsks, ActOnNothingAfterwards) {
             pumpFor(launcher, 300);
             EXPECT_FALSE(launcher.ended) << what;
             EXPECT_EQ(shortcutsRun(fixture), "") << what;
-            EXPECT_EQ(screenDifferences(launcher.emulator, withPointerAt(expectedMainScreen(fixture, 1), click.row, click.column)),
+            EXPECT_EQ(screenDifferences(launcher.emulator, pointerMovedTo(expectedMainScreen(fixture, 1), click.row, click.column)),
                       "")
                 << what;
         }
