@@ -5,10 +5,9 @@
 // loop around the BIOS pixel call on the same walk. Lines and pixels a
 // second of each go into BENCH.OUT.
 #include "../../platform/common/line.h"
-#include "../../platform/dos/dosexit.h"
 #include "../../platform/dos/interrupt.h"
+#include "../../platform/dos/runtime.h"
 #include "../../platform/dos/segments.h"
-#include "../../platform/dos/start.h"
 #include "../../platform/platform.h"
 #include "../../screens/screens.h"
 #include "../../shell/shell.h"

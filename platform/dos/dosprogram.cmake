@@ -9,11 +9,10 @@ set(ORVIK_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(ORVIK_DOS_RUNTIME_SOURCES
     ${ORVIK_DOS_DIR}/crt0.S
     ${ORVIK_DOS_DIR}/interrupt.S
-    ${ORVIK_DOS_DIR}/gate.cpp
-    ${ORVIK_DOS_DIR}/start.cpp
+    ${ORVIK_DOS_DIR}/interrupt.cpp
+    ${ORVIK_DOS_DIR}/runtime.cpp
     ${ORVIK_DOS_DIR}/heap.cpp
     ${ORVIK_DOS_DIR}/memory.cpp
-    ${ORVIK_DOS_DIR}/dosexit.cpp
 )
 set(ORVIK_DOS_FLAGS
     -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pie -nostdlib

@@ -1,8 +1,6 @@
-// Keys from the BIOS keyboard buffer without waiting, and the idle pause
-// between polls.
+// Keys from the BIOS keyboard buffer without waiting, and the bell.
 #include "../platform.h"
 #include "interrupt.h"
-#include "pointer.h"
 #include "segments.h"
 
 enum : uint16_t { keyboardFlags3 = 0x96, enhancedKeyboard = 0x10 };
@@ -24,17 +22,6 @@ Text pollKey() {
     if (character == 0xE0 && scanCode != 0) character = 0;
     char key[2] = {static_cast<char>(character), static_cast<char>(scanCode)};
     return Text(key, character == 0 ? 2 : 1);
-}
-
-// A multitasker that answers the release call gets the processor back;
-// otherwise HLT sleeps until the next interrupt, at the latest the timer
-// tick 55 ms later, so the clock line never falls behind the second.
-// A pointer held off for a write shows again while the program waits.
-void idle() {
-    givePointerBack();
-    Registers r = callInterrupt(0x2F, registersFor(0x1680));
-    if (lowByte(r.ax) == 0) return;
-    asm volatile("sti\n\thlt");
 }
 
 void beep() {

@@ -1,7 +1,6 @@
 #include "helper.h"
-#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
-#include "../../../platform/dos/start.h"
 #include "../../../shell/shell.h"
 
 static char tail[128];

@@ -5,7 +5,7 @@
 // HOG X: takes all free XMS (the blocks outlive the program), so that the
 // XMS driver is there but full.
 #include "helper.h"
-#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
 #include "../../../shell/shell.h"
 

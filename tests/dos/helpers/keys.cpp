@@ -5,7 +5,7 @@
 // The buffer holds 15 keys; one more is refused. A refused tail leaves the
 // file KEYS.ERR behind for the test to find, and KEYS ends with status 1.
 #include "helper.h"
-#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
 #include "../../../shell/shell.h"
 

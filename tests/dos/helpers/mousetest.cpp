@@ -4,7 +4,7 @@
 // early is a reset made before the routine is built, narrow a status read
 // after limits of 100..200 and 20..30.
 #include "helper.h"
-#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
 #include "../../../platform/mouse.h"
 #include "../../../shell/shell.h"

@@ -4,7 +4,7 @@
 // 0), the cursor shape (end line, start line; bit 5 of the start hides it),
 // the video mode, and the keyboard buffer's head and tail words.
 #include "helper.h"
-#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
 #include "../../../shell/shell.h"
 

@@ -2,7 +2,7 @@
 // hidden ones included, that matches the pattern, as a faulty disk or a
 // careless program would.
 #include "helper.h"
-#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
 #include "../../../shell/shell.h"
 

@@ -3,7 +3,7 @@
 // (80 x 50 text: mode 3 with the 8 x 8 font).
 // VMODE ? file: writes "mode columns rows" of the display as it stands.
 #include "helper.h"
-#include "../../../platform/dos/dosexit.h"
+#include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
 #include "../../../shell/shell.h"
 

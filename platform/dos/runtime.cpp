@@ -1,15 +1,15 @@
-// From the entry to the system: check that the block holds the image, the
-// stack and the heap, clear the BSS, give DOS back every paragraph behind
-// our segment (a command needs that memory), set up the heap, run the
-// static constructors, start the program. The memory from the start up:
-// image, BSS, stack (at __stack_top), heap to the end of the block.
+// The run of every DOS program built here, from the entry to the system:
+// check that the block holds the image, the stack and the heap, clear the
+// BSS, give DOS back every paragraph behind our segment (a command needs
+// that memory), set up the heap, run the static constructors, start the
+// program; and its exit. The memory from the start up: image, BSS, stack
+// (at __stack_top), heap to the end of the block.
 #include <stddef.h>
 #include <stdint.h>
-#include "dosexit.h"
 #include "heap.h"
 #include "interrupt.h"
 #include "layout.h"
-#include "start.h"
+#include "runtime.h"
 
 extern "C" char __bss_start[], __bss_end[], __stack_top[];
 typedef void (*StaticConstructor)();
@@ -45,3 +45,15 @@ extern "C" [[noreturn]] void dosStart(uint32_t top) {
 // Destructors of static objects are never run: the program's memory goes
 // back to DOS whole at its end.
 extern "C" int atexit(void (*)()) { return 0; }
+
+void writeDosString(const char* dollarEnded) {
+    Registers r = registersFor(0x0900);
+    r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(dollarEnded));
+    callInterrupt(0x21, r);
+}
+
+[[noreturn]] void exitToDos(uint8_t status) {
+    callInterrupt(0x21, registersFor(static_cast<uint16_t>(0x4C00 | status)));
+    for (;;) {
+    }
+}

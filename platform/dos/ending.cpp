@@ -1,9 +1,0 @@
-#include "../platform.h"
-#include "criticalerror.h"
-#include "dosexit.h"
-
-void endProgram() {
-    closeAll();
-    restoreCriticalErrorHandler();
-    exitToDos(0);
-}

@@ -1,0 +1,22 @@
+// The program's start and end under DOS. At the start the console takes
+// the cursor over from DOS, so that the start-up messages follow the
+// prompt, and critical errors come to the program for the whole run.
+#include "../platform.h"
+#include "../../shell/shell.h"
+#include "criticalerror.h"
+#include "cursor.h"
+#include "runtime.h"
+#include "swap.h"
+
+void startProgram() {
+    installCriticalErrorHandler();
+    prepareSwap();
+    adoptBiosCursor();
+    startUp();
+}
+
+void endProgram() {
+    closeAll();
+    restoreCriticalErrorHandler();
+    exitToDos(0);
+}
