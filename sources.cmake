@@ -1,5 +1,6 @@
-# The system's own code and the platform code every target shares: the
-# files that must keep the freestanding dialect (the DOS build uses this list).
+# The sources by folder. The system's own code and platform/common/, which
+# every target shares, must keep the freestanding dialect (the DOS build
+# uses this list).
 set(ORVIK_SYSTEM_SOURCES
     shell/startup.cpp
     shell/mainloop.cpp
@@ -19,10 +20,11 @@ set(ORVIK_SYSTEM_SOURCES
     platform/common/mouse.cpp
     platform/common/line.cpp
 )
-# Shared by the targets whose display is kept in memory (POSIX, the tests).
+# platform/memory/: the display kept in memory, for the targets without
+# video memory (POSIX, the tests).
 set(ORVIK_MEMORY_DISPLAY_SOURCES
-    platform/common/cellmemory.cpp
-    platform/common/framebuffer.cpp
-    platform/common/mousedriver.cpp
-    platform/common/codepage.cpp
+    platform/memory/cellmemory.cpp
+    platform/memory/framebuffer.cpp
+    platform/memory/mousedriver.cpp
+    platform/memory/codepage.cpp
 )

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/codepage.h"
-#include "platform/common/framebuffer.h"
+#include "platform/memory/codepage.h"
+#include "platform/memory/framebuffer.h"
 #include "platform/platform.h"
 #include "platform/posix/graphics/blocks.h"
 #include "platform/posix/graphics/kitty.h"

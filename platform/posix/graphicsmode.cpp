@@ -6,7 +6,7 @@
 #include <term.h>
 #include <unistd.h>
 
-#include "../common/framebuffer.h"
+#include "../memory/framebuffer.h"
 #include "../platform.h"
 #include "clock.h"
 #include "colours.h"

@@ -5,7 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "../common/mousedriver.h"
+#include "../memory/mousedriver.h"
 #include "../platform.h"
 #include "clock.h"
 #include "gpm.h"

@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "../common/codepage.h"
+#include "../memory/codepage.h"
 
 enum { escape = 27, bell = 7, keyBackspace = 8, keyDel = 127, keyEnter = 13 };
 

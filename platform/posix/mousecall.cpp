@@ -1,5 +1,5 @@
 // The mouse driver call: the stand-in driver, fed by the terminal's reports.
-#include "../common/mousedriver.h"
+#include "../memory/mousedriver.h"
 #include "../platform.h"
 #include "input.h"
 #include "screen.h"

@@ -3,7 +3,7 @@
 #include <string.h>
 #include <term.h>
 
-#include "../common/codepage.h"
+#include "../memory/codepage.h"
 #include "colours.h"
 
 enum { longestGap = 8 };

@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "../common/mousedriver.h"
+#include "../memory/mousedriver.h"
 #include "../platform.h"
 #include "../../shell/shell.h"
 #include "gpm.h"

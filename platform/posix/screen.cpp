@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "../common/cellmemory.h"
-#include "../common/codepage.h"
-#include "../common/mousedriver.h"
+#include "../memory/cellmemory.h"
+#include "../memory/codepage.h"
+#include "../memory/mousedriver.h"
 #include "../platform.h"
 #include "colours.h"
 #include "graphicsmode.h"

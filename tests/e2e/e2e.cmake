@@ -6,8 +6,8 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 # The terminal emulator the tests, the benchmark and the pictures read the screen with.
 add_library(orvik_emulator OBJECT
     e2e/emulator.cpp
-    e2e/outofmemory.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/codepage.cpp
+    e2e/runtimeerror.cpp
+    ${CMAKE_SOURCE_DIR}/platform/memory/codepage.cpp
     ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
 )
 target_include_directories(orvik_emulator PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})

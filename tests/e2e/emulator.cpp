@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "platform/common/codepage.h"
+#include "platform/memory/codepage.h"
 
 // The VGA text colours, and the ANSI colour order they map to.
 static const uint8_t vgaRgb[16][3] = {

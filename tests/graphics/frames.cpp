@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/common/framebuffer.h"
+#include "platform/memory/framebuffer.h"
 #include "screens/screens.h"
 
 Picture blankPicture(int width, int height) {

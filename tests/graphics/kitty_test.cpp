@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "frames.h"
-#include "platform/common/framebuffer.h"
+#include "platform/memory/framebuffer.h"
 #include "platform/posix/graphics/kitty.h"
 
 namespace {

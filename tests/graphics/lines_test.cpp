@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frames.h"
-#include "platform/common/framebuffer.h"
+#include "platform/memory/framebuffer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "frames.h"
-#include "platform/common/framebuffer.h"
+#include "platform/memory/framebuffer.h"
 #include "platform/posix/graphics/sixel.h"
 #include "sixelstream.h"
 

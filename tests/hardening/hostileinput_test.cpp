@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/common/codepage.h"
+#include "platform/memory/codepage.h"
 #include "fixture.h"
 #include "memory.h"
 #include "spawn.h"

@@ -1,6 +1,6 @@
 // The console's writing rules, typed-line input and the mouse interface.
 #include "machine.h"
-#include "platform/common/mousedriver.h"
+#include "platform/memory/mousedriver.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
 #include "screens.h"

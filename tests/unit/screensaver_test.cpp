@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "machine.h"
-#include "platform/common/framebuffer.h"
+#include "platform/memory/framebuffer.h"
 #include "screens.h"
 #include "screens/screens.h"
 

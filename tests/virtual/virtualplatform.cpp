@@ -7,10 +7,10 @@
 #include <deque>
 #include <map>
 
-#include "platform/common/cellmemory.h"
-#include "platform/common/codepage.h"
-#include "platform/common/framebuffer.h"
-#include "platform/common/mousedriver.h"
+#include "platform/memory/cellmemory.h"
+#include "platform/memory/codepage.h"
+#include "platform/memory/framebuffer.h"
+#include "platform/memory/mousedriver.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
 #include "shell/shell.h"

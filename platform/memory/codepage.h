@@ -2,7 +2,7 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-#include "text.h"
+#include "../common/text.h"
 
 extern const uint16_t codePage437[256];
 

@@ -2,7 +2,7 @@
 // VGA planes: one colour number a byte.
 #pragma once
 #include <stdint.h>
-#include "line.h"
+#include "../common/line.h"
 
 extern uint8_t frameBuffer[graphicsHeight][graphicsWidth];
 // One bit a row drawn into; a presenter clears the bits it has shown.

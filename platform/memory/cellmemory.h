@@ -1,6 +1,6 @@
 // The cells kept in memory, for the targets whose display is not video
 // memory (POSIX, where a presenter sends their changes, and the tests).
 #pragma once
-#include "cells.h"
+#include "../common/cells.h"
 
 extern Cell cellMemory[screenRows][screenColumns];

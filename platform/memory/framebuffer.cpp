@@ -1,6 +1,6 @@
 #include "framebuffer.h"
 #include "../platform.h"
-#include "cells.h"
+#include "../common/cells.h"
 
 uint8_t frameBuffer[graphicsHeight][graphicsWidth];
 uint32_t frameRowsChanged[graphicsHeight / 32 + 1];
