@@ -5,6 +5,7 @@
 #include "../common/fileslot.h"
 #include "../platform.h"
 #include "interrupt.h"
+#include "segments.h"
 
 enum : uint16_t { readOnlyAttribute = 0x01, fileNotFound = 2 };
 
@@ -12,8 +13,6 @@ static uint16_t slotHandle = 0;
 static Text targetPath;     // zero-ended
 static Text temporaryPath;  // zero-ended
 static Text backupPath;     // zero-ended
-
-static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
 
 // A file beside the given one: the same drive and folder, another name.
 static Text besideFile(const Text& path, const char* name) {

@@ -12,8 +12,6 @@
 static uint16_t routineEntry[2];  // offset, segment
 static uint16_t routineArguments[4];
 
-static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
-
 enum : uint16_t { interruptTable = 0, mouseVector = 0x33 * 4 };
 
 static bool mouseVectorSet() {

@@ -10,6 +10,7 @@
 #include "interrupt.h"
 #include "layout.h"
 #include "runtime.h"
+#include "segments.h"
 
 extern "C" char __bss_start[], __bss_end[], __stack_top[];
 typedef void (*StaticConstructor)();
@@ -48,7 +49,7 @@ extern "C" int atexit(void (*)()) { return 0; }
 
 void writeDosString(const char* dollarEnded) {
     Registers r = registersFor(0x0900);
-    r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(dollarEnded));
+    r.dx = nearAddress(dollarEnded);
     callInterrupt(0x21, r);
 }
 

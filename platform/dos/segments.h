@@ -1,5 +1,6 @@
-// Memory outside the program's own segment: FS and GS are loaded with an
-// explicit segment before each use. Nothing else in the program touches them.
+// Addresses: the program's own segment and offsets in it, and memory
+// outside it, reached through FS and GS loaded with an explicit segment
+// before each use. Nothing else in the program touches FS and GS.
 #pragma once
 #include <stdint.h>
 
@@ -10,6 +11,10 @@ inline uint16_t programSegment() {
     asm volatile("movw %%cs, %0" : "=r"(segment));
     return segment;
 }
+
+// The offset of an object in the program's one segment, as DOS and BIOS
+// calls take it.
+inline uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
 
 inline void loadFs(uint16_t segment) { asm volatile("movw %0, %%fs" : : "r"(segment) : "memory"); }
 inline void loadGs(uint16_t segment) { asm volatile("movw %0, %%gs" : : "r"(segment) : "memory"); }

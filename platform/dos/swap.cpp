@@ -30,8 +30,6 @@ enum : uint16_t { commandRan = 0, noSwapSpace = 1, notStarted = 2 };
 
 static bool swapFileNamed = false;
 
-static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
-
 static bool copyZeroEnded(char* to, size_t room, const Text& text) {
     if (text.length >= room) return false;
     for (size_t i = 0; i < text.length; ++i) to[i] = text.bytes[i];

@@ -18,8 +18,6 @@ const char* commandTail() {
     return tail;
 }
 
-static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
-
 bool writeWholeFile(const char* name, uint16_t segment, uint16_t offset, uint16_t count) {
     Registers r = registersFor(0x3C00);
     r.dx = nearAddress(name);

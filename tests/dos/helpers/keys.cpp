@@ -12,7 +12,7 @@
 [[noreturn]] static void refuse(const char* dollarEnded) {
     size_t length = 0;
     while (dollarEnded[length] != '$') ++length;
-    writeWholeFile("KEYS.ERR", programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(dollarEnded)),
+    writeWholeFile("KEYS.ERR", programSegment(), nearAddress(dollarEnded),
                    static_cast<uint16_t>(length));
     failWith(dollarEnded);
 }

@@ -60,7 +60,7 @@ void startUp() {
     mouseSetRange(100, 20, 200, 30);
     putStatus(" narrow=");
     put("\r\n");
-    if (!writeWholeFile(name, programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(line)),
+    if (!writeWholeFile(name, programSegment(), nearAddress(line),
                         static_cast<uint16_t>(used)))
         failWith("MOUSETST: cannot write the file\r\n$");
     exitToDos(0);

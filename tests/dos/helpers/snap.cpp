@@ -25,7 +25,7 @@ void startUp() {
     copyFar(biosDataSegment, 0x60, 2, snapshot + cellBytes + 2);
     copyFar(biosDataSegment, 0x49, 1, snapshot + cellBytes + 4);
     copyFar(biosDataSegment, 0x1A, 4, snapshot + cellBytes + 5);
-    if (!writeWholeFile(name, programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(snapshot)),
+    if (!writeWholeFile(name, programSegment(), nearAddress(snapshot),
                         sizeof snapshot))
         failWith("SNAP: cannot write the file\r\n$");
     exitToDos(0);

@@ -10,8 +10,6 @@ static uint8_t transferArea[128];
 static uint8_t byte;
 static char name[80];
 
-static uint16_t nearAddress(const void* at) { return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(at)); }
-
 static Registers dosCall(Registers r) {
     r = callInterrupt(0x21, r);
     if (carrySet(r)) failWith("SPOIL: the file cannot be changed\r\n$");

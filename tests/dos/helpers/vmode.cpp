@@ -31,7 +31,7 @@ void startUp() {
         putNumber(lowByte(r.ax) & 0x7F);
         putNumber(highByte(r.ax));
         putNumber(farByte(0x84) + 1u);
-        if (!writeWholeFile(name, programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(report)),
+        if (!writeWholeFile(name, programSegment(), nearAddress(report),
                             static_cast<uint16_t>(used - 1)))
             failWith("VMODE: cannot write the file\r\n$");
     } else if (tail[0] == '1' && tail[1] == '3') {
