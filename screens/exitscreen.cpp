@@ -3,13 +3,7 @@
 #include "../platform/mouse.h"
 #include "../platform/platform.h"
 
-#ifndef ORVIK_CONTACT_EMAIL
-#define ORVIK_CONTACT_EMAIL "maintainers@orvikpos.org"
-#endif
-#ifndef ORVIK_CONTACT_WEB
-#define ORVIK_CONTACT_WEB "https://orvikpos.org"
-#endif
-
+// The build gives the addresses (contact.cmake).
 static const char* const contactEmailAddress = ORVIK_CONTACT_EMAIL;
 static const char* const contactWebAddress = ORVIK_CONTACT_WEB;
 
