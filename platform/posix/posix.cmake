@@ -2,6 +2,9 @@
 find_library(ORVIK_TINFO NAMES tinfo ncurses REQUIRED)
 
 include(platform/posix/graphics/graphics.cmake)
+# Compiled once: the program and the graphics tests link it.
+add_library(orvik_posix_graphics STATIC ${ORVIK_POSIX_GRAPHICS_SOURCES})
+target_link_libraries(orvik_posix_graphics PUBLIC orvik_text)
 
 # Decoding and presenting without a terminal: also what the platform's unit tests link.
 add_library(orvik_posix_terminal OBJECT
@@ -12,8 +15,8 @@ add_library(orvik_posix_terminal OBJECT
     platform/posix/keysequences.cpp
     platform/posix/presenter.cpp
     platform/posix/colours.cpp
-    ${ORVIK_POSIX_GRAPHICS_SOURCES}
 )
+target_link_libraries(orvik_posix_terminal PUBLIC orvik_posix_graphics)
 
 add_executable(orvikpos
     platform/posix/clock.cpp

@@ -7,11 +7,9 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 add_library(orvik_emulator OBJECT
     e2e/emulator.cpp
     e2e/runtimeerror.cpp
-    ${CMAKE_SOURCE_DIR}/platform/memory/codepage.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/text.cpp
 )
 target_include_directories(orvik_emulator PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(orvik_emulator PUBLIC PkgConfig::VTERM)
+target_link_libraries(orvik_emulator PUBLIC orvik_text PkgConfig::VTERM)
 
 add_executable(posix_platform_tests
     e2e/keydecoder_test.cpp

@@ -1,11 +1,9 @@
 # The terminal's graphics presenters as units, on frames the real screensaver
 # draws through the virtual platform; sixel output is read back by libsixel.
-include(${CMAKE_SOURCE_DIR}/platform/posix/graphics/graphics.cmake)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SIXEL REQUIRED IMPORTED_TARGET libsixel)
 
 add_executable(graphics_tests
-    ${ORVIK_POSIX_GRAPHICS_SOURCES}
     ${CMAKE_CURRENT_LIST_DIR}/frames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sixelstream.cpp
     ${CMAKE_CURRENT_LIST_DIR}/lines_test.cpp
@@ -16,5 +14,5 @@ add_executable(graphics_tests
 )
 target_include_directories(graphics_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(graphics_tests PRIVATE orvik_system orvik_memory_display orvik_posix_files orvik_virtual
-    PkgConfig::SIXEL GTest::gtest GTest::gtest_main)
+    orvik_posix_graphics PkgConfig::SIXEL GTest::gtest GTest::gtest_main)
 gtest_discover_tests(graphics_tests DISCOVERY_MODE PRE_TEST)
