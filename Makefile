@@ -5,6 +5,8 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
 RELEASE = $(BUILD)/release
+# Also for the builds that CMake runs inside a build (the DOS programs of the tests).
+export CMAKE_BUILD_PARALLEL_LEVEL = $(JOBS)
 # The distribution's hardening flags, the ones its own packages are built with.
 BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 

@@ -14,7 +14,9 @@ set(ORVIK_DOS_BUILD ${CMAKE_BINARY_DIR}/dos)
 add_custom_target(orvik_dos_programs ALL
     COMMAND ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/platform/dos -B ${ORVIK_DOS_BUILD} -DORVIK_DOS_HELPERS=ON
             -DORVIK_CONTACT_EMAIL=${ORVIK_CONTACT_EMAIL} -DORVIK_CONTACT_WEB=${ORVIK_CONTACT_WEB}
-    COMMAND ${CMAKE_COMMAND} --build ${ORVIK_DOS_BUILD}
+    # Not the outer make's jobserver, which it cannot reach: the jobs of
+    # CMAKE_BUILD_PARALLEL_LEVEL (the Makefile's JOBS).
+    COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS ${CMAKE_COMMAND} --build ${ORVIK_DOS_BUILD}
     COMMENT "ORVIKPOS.COM and the DOS test helpers"
     VERBATIM)
 
