@@ -125,9 +125,6 @@ TEST_F(Dispatch, ShortcutTwoByMouseClearsTheScreenFirstAndByKeyDoesNot) {
     scriptMouse(1, 300, 45);
     scriptKey("2");
     runProgram();
-    std::vector<ScreenShot> atCommand;
-    for (const ScreenShot& shot : screenShots)
-        if (shot.reason == "command" && rowText(shot, 19).rfind("CURRENT", 0) != 0) atCommand.push_back(shot);
     std::vector<ScreenShot> launches;
     for (const ScreenShot& shot : screenShots)
         if (shot.reason == "command") launches.push_back(shot);
@@ -198,19 +195,17 @@ TEST_F(Dispatch, WithoutAMouseDriverTheKeyboardWorksAlone) {
     EXPECT_EQ(commandLog, (std::vector<std::string>{"cd", "cmd3", "cd"}));
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(Dispatch, AfterACommandTheScreenIsClearedToBlackThenBlueAndTheFileReadAfresh) {
     onCommand("cmd1", CommandAction{CommandAction::writeFile, "F1.dat",
                                     "a,b,c,d,e,f,g,h,i,Changed,2,3,4,5,6,7,8,9\r\n"});
     scriptKey("1");
     runProgram();
     std::vector<std::string> clears;
+    // The shots of commands come in the order of the command log.
+    size_t commandsRun = 0;
     bool afterCommand = false;
     for (const ScreenShot& shot : screenShots) {
-        afterCommand |= shot.reason == "command" && commandLog.size() > 1 && rowText(shot, 19).rfind("CURRENT", 0) == 0;
+        if (shot.reason == "command") afterCommand |= commandLog.at(commandsRun++) == "cmd1";
         if (afterCommand && shot.reason.rfind("before clear", 0) == 0) clears.push_back(shot.reason);
     }
     EXPECT_EQ(clears, (std::vector<std::string>{"before clear 15/0", "before clear 15/1"}));
