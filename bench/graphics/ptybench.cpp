@@ -112,6 +112,22 @@ void finish(Terminal& terminal) {
     close(terminal.master);
 }
 
+// The process's CPU time so far, in seconds, from /proc.
+double cpuSeconds(pid_t pid) {
+    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    FILE* file = fopen(path.c_str(), "r");
+    if (file == nullptr) return 0;
+    char text[1024];
+    size_t n = fread(text, 1, sizeof text - 1, file);
+    fclose(file);
+    text[n] = 0;
+    const char* after = strrchr(text, ')');
+    unsigned long user = 0, system = 0;
+    if (after == nullptr || sscanf(after + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return 0;
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 struct Figures {
     int frames;
     double bytesPerFrame;
@@ -148,11 +164,13 @@ void measure(const char* launcher, const std::string& folder, const Kind& kind) 
     type(terminal, kind.answers);
     take(terminal, 300, kind.rate);
     size_t from = terminal.output.size();
+    double cpuBefore = cpuSeconds(terminal.pid);
     take(terminal, measuredMilliseconds, kind.rate);
+    double cpu = cpuSeconds(terminal.pid) - cpuBefore;
     Figures figures = framesIn(terminal.output, from);
     double seconds = measuredMilliseconds / 1000.0;
-    printf("| %s | %.1f | %.0f | %.2f |\n", kind.name, figures.frames / seconds, figures.bytesPerFrame,
-           figures.frames * figures.bytesPerFrame / seconds / 1e6);
+    printf("| %s | %.1f | %.0f | %.0f | %.1f |\n", kind.name, figures.frames / seconds, figures.bytesPerFrame,
+           double(terminal.output.size() - from) / seconds, cpu / seconds * 100);
     finish(terminal);
 }
 
@@ -169,9 +187,12 @@ void pacedThroughPseudoTerminal(const char* launcher) {
     std::string folder = makeFolder();
     printf("\nThe paced screensaver end to end: %s in an 80 x 25 pseudo-terminal, the benchmark\n", launcher);
     printf("answering the probe and taking the output; frames counted by their synchronised-update\n");
-    printf("marks over %d s, from 0.3 s after the answers.\n\n", measuredMilliseconds / 1000);
-    printf("| terminal | frames a second | bytes a frame | MB a second |\n");
-    printf("|---|---|---|---|\n");
+    printf("marks over %d s, from 0.3 s after the answers; the launcher's CPU from /proc (clock ticks\n",
+           measuredMilliseconds / 1000);
+    printf("of 10 ms, so about 0.3 %% is the smallest step). Goal: under 3 %% of a core in half blocks,\n");
+    printf("under 10 %% with sixel or kitty frames.\n\n");
+    printf("| terminal | frames a second | bytes a frame | bytes a second | CPU (%% of a core) |\n");
+    printf("|---|---|---|---|---|\n");
     for (const Kind& kind : kinds) measure(launcher, folder, kind);
     std::string remove = "rm -rf '" + folder + "'";
     if (system(remove.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());

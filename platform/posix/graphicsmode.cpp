@@ -19,6 +19,7 @@
 #include "presenter.h"
 #include "probe.h"
 #include "screen.h"
+#include "signals.h"
 #include "terminal.h"
 
 enum GraphicsPresenter { kittyImages, sixelImages, blockCells };
@@ -31,6 +32,13 @@ enum {
     guessedCellHeight = 20,
     kittyImageId = 1,
 };
+
+// The line loop's pace: that of the DOS program on a PC of its time, a
+// 386DX-33 (what the DOS build reaches at DOSBox's 20000 cycles). Drawn at a
+// modern processor's full speed the fan turns to noise within one frame and
+// costs a whole core; at this pace it builds up over a second or two, as on
+// DOS. The lines come in bursts, one before each frame.
+static const int64_t linesPerSecond = 8000, mostLinesOwed = linesPerSecond / 10;
 
 // A terminal that knows synchronised updates shows each frame whole.
 static const char frameStart[] = "\x1b[?2026h";
@@ -49,6 +57,8 @@ static ShownScreen shownCells;
 static Text encoded;
 static int64_t lastTurn, lastFrame;
 static bool framesBegun;
+static int64_t linesOwed;
+static int64_t linesEarnedUntil;  // microseconds
 
 static void appendEncoded() {
     if (encoded.length > 0) pendingOutput.append(encoded.bytes, encoded.length);
@@ -143,6 +153,8 @@ void enterGraphicsMode() {
     flushOutput();
     lastTurn = 0;
     framesBegun = false;
+    linesOwed = 1;  // the first frame shows the first line alone
+    linesEarnedUntil = monotonicMicroseconds();
 }
 
 void leaveGraphicsMode() {
@@ -158,13 +170,6 @@ void leaveGraphicsMode() {
     }
     forgetTerminalScreen();
     flushOutput();
-}
-
-bool graphicsTurnDue() {
-    int64_t now = monotonicMicroseconds();
-    if (now - lastTurn < turnInterval) return false;
-    lastTurn = now;
-    return true;
 }
 
 static void encodeFrame() {
@@ -184,8 +189,8 @@ static void encodeFrame() {
     appendEncoded();
 }
 
-void presentGraphics() {
-    if (followSignals()) clearToBlack();
+// The next frame, when the one before is out and the frame interval has passed.
+static void startFrameWhenDue() {
     if (!writeOutputWithoutWaiting()) return;
     if (terminalTooSmall()) {
         showSizeNotice();  // until the size comes back, when the whole frame follows
@@ -201,5 +206,53 @@ void presentGraphics() {
     encodeFrame();
     pendingOutput += frameEnd;
     memset(frameRowsChanged, 0, sizeof frameRowsChanged);
+    writeOutputWithoutWaiting();
+}
+
+// The lines of the time since the last ones were earned; a long stop
+// (Ctrl-Z, a busy machine) is not made up for.
+static void earnLines(int64_t now) {
+    int64_t earned = (now - linesEarnedUntil) * linesPerSecond / 1000000;
+    if (earned <= 0) return;
+    linesEarnedUntil += earned * 1000000 / linesPerSecond;
+    linesOwed = linesOwed + earned < mostLinesOwed ? linesOwed + earned : mostLinesOwed;
+}
+
+// Between bursts: the frame goes out, then a wait for input (a key ends the
+// screensaver at once), a signal, room for the rest of the frame, or the
+// next frame's time, whichever comes first.
+static void pauseForNextBurst() {
+    if (followSignals()) clearToBlack();
+    startFrameWhenDue();
+    int64_t now = monotonicMicroseconds();
+    int64_t wake = (lastFrame + frameInterval) * 1000;
+    if (wake < now + 1000) wake = now + frameInterval * 1000;
+    int64_t timeout = (wake - now + 999) / 1000;
+    int64_t pause = millisecondsToInputPause();
+    if (pause >= 0 && pause < timeout) timeout = pause;
+    struct pollfd watched[3] = {{STDIN_FILENO, POLLIN, 0},
+                                {STDOUT_FILENO, static_cast<short>(pendingOutput.empty() ? 0 : POLLOUT), 0},
+                                {wakeupDescriptor(), POLLIN, 0}};
+    int count = watched[2].fd >= 0 ? 3 : 2;
+    if (poll(watched, count, static_cast<int>(timeout)) < 0 && errno != EINTR) return;
+    drainWakeups();  // the signal itself is taken by the next frame
+    earnLines(monotonicMicroseconds());
+}
+
+bool graphicsTurnDue() {
+    if (--linesOwed <= 0) {
+        earnLines(monotonicMicroseconds());
+        if (linesOwed <= 0) pauseForNextBurst();
+        lastTurn = monotonicMicroseconds();
+        return true;
+    }
+    int64_t now = monotonicMicroseconds();
+    if (now - lastTurn < turnInterval) return false;
+    lastTurn = now;
+    return true;
+}
+
+void presentGraphics() {
+    if (followSignals()) clearToBlack();
     writeOutputWithoutWaiting();
 }

@@ -1,6 +1,6 @@
 // Graphics mode on a terminal: the frame buffer shown as kitty or sixel
-// images or as block characters, a frame at a time at a bounded rate while
-// the lines go into the frame buffer at full speed.
+// images or as block characters, a frame at a time at a bounded rate, the
+// lines going into the frame buffer at a fixed pace in bursts between frames.
 #pragma once
 
 // Probes the terminal the first time, then clears it to black; a terminal
@@ -9,8 +9,10 @@ void enterGraphicsMode();
 // Sends the frame on its way whole and takes the images away; the text
 // screen is then drawn afresh.
 void leaveGraphicsMode();
-// True at most every 100 microseconds: the terminal's turn between two lines.
+// Called once a pass of the line loop: true at most every 100 microseconds,
+// the terminal's turn between two lines; when the burst's lines are drawn,
+// sends the frame and pauses until input arrives or the next burst is due.
 bool graphicsTurnDue();
-// Writes what the terminal takes of the frame on its way; when that is out,
-// the frame interval has passed and rows have changed, starts the next one.
+// Writes what the terminal takes of the frame on its way; the next frame
+// starts when a burst of lines is drawn.
 void presentGraphics();

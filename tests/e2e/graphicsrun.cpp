@@ -1,5 +1,7 @@
 #include "graphicsrun.h"
 
+#include <algorithm>
+
 #include "graphicsoutput.h"
 
 bool waitForProbe(Launcher& launcher, size_t from) {
@@ -47,4 +49,16 @@ std::string shown(const std::string& bytes) {
     std::string text;
     for (char c : bytes) text += c == '\x1b' ? std::string("ESC") : std::string(1, c);
     return text;
+}
+
+std::string paceProblem(const std::vector<long>& lines) {
+    if (lines.size() < 4) return "only " + std::to_string(lines.size()) + " frames";
+    std::vector<long> gaps;
+    for (size_t k = 2; k < lines.size(); ++k) gaps.push_back(lines[k] - lines[k - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    long median = gaps[gaps.size() / 2];
+    if (median >= 150 && median <= 600) return "";
+    std::string all;
+    for (long count : lines) all += " " + std::to_string(count);
+    return "a median of " + std::to_string(median) + " lines a frame; the lines of each frame:" + all;
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <stddef.h>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 
@@ -17,3 +18,7 @@ ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture);
 bool anyCommandRan(const Fixture& fixture);
 // Bytes for a failure message, ESC spelt out.
 std::string shown(const std::string& bytes);
+// "" when the frames' lines come at the launcher's pace, 8000 lines a second
+// in one burst a frame at 30 frames a second (about 267 lines a frame, a busy
+// machine making some frames late); else what the lines were.
+std::string paceProblem(const std::vector<long>& linesOfEachFrame);

@@ -138,6 +138,7 @@ TEST(PixelScreensaver, SixelImagesShowTheFrameBufferScaledToTheCells) {
         if (!lines.empty()) {
             EXPECT_EQ(lines[0], 1) << c.what << ": the first frame shows the first line alone";
         }
+        EXPECT_EQ(paceProblem(lines), "") << c.what;
         // Images in sixel display mode (no scrolling at the bottom row) from before the first frame;
         // leaving ends it and clears the terminal, and the images with it, before the text screen.
         EXPECT_LT(launcher.written.find("\x1b[?80h", before), frames[0].start) << c.what;
@@ -167,6 +168,7 @@ TEST(PixelScreensaver, KittyImagesAreTheFrameBufferItselfAndGoAwayAfter) {
     if (!lines.empty()) {
         EXPECT_EQ(lines[0], 1) << "the first frame shows the first line alone";
     }
+    EXPECT_EQ(paceProblem(lines), "");
     // Leaving takes the image away before the text screen comes back.
     size_t after = frames.back().end;
     EXPECT_LT(launcher.written.find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\", after), launcher.written.find("OrvikPOS v3.2", after));

@@ -182,9 +182,7 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         EXPECT_EQ(problem, "") << what;
         EXPECT_GE(lines.size(), 6u) << what;
         EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << what;
-        if (!lines.empty()) {
-            EXPECT_GT(lines.back(), 1000) << what << ": the lines go in at full speed";
-        }
+        EXPECT_EQ(paceProblem(lines), "") << what;
         EXPECT_EQ(launcher.written.find("\x1b_G", before) != std::string::npos, kind.kittyAsked) << what;
         stopLauncher(launcher);
         removeFixture(fixture);
