@@ -184,12 +184,12 @@ void framesAfterLines(Presenters& p) {
         printRow(presenterNames[presenter], table[presenter]);
 }
 
-// Lines at full speed, a frame every 1/30 s of them: what each presenter
+// A frame every 1/30 s of lines at the given rate: what each presenter
 // sends per frame once the fan has filled, and its first frame.
-void pacedFrames(Presenters& p, double linesASecond) {
+void pacedFrames(Presenters& p, double linesASecond, const char* rateName) {
     int linesPerFrame = static_cast<int>(linesASecond / framesPerSecond);
-    std::printf("\nPaced as in the terminal: %d lines (1/%d s at the rate above) between frames, each\n",
-                linesPerFrame, framesPerSecond);
+    std::printf("\nPaced %s: %d lines (1/%d s at %.0f lines a second) between frames, each\n", rateName,
+                linesPerFrame, framesPerSecond, linesASecond);
     std::printf("presenter sending what changed since its previous frame; mean of frames 31-90.\n\n");
     std::printf("| presenter | first frame, bytes | later frames, bytes | encoding ms a frame |\n");
     std::printf("|---|---|---|---|\n");
@@ -226,7 +226,8 @@ int main(int argc, char** argv) {
     std::printf("Lines into the 640 x 480 frame buffer (drawLine, the screensaver's sequence from\n");
     std::printf("(350, 350)): %.0f lines a second.\n\n", rate);
     framesAfterLines(*presenters);
-    pacedFrames(*presenters, rate);
+    pacedFrames(*presenters, 8000, "as in the terminal");
+    pacedFrames(*presenters, rate, "at full speed");
     if (argc > 1) pacedThroughPseudoTerminal(argv[1]);
     return 0;
 }

@@ -16,9 +16,27 @@ const uint8_t ansiColourOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13
 // out as 175, 0x55 as 95, light and dark grey as 168 and 88.
 const uint8_t palette256OfPc[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63, 83, 87, 203, 207, 227, 231};
 
+// Expanding a capability is a good part of a frame's cost, and a frame has
+// hundreds of colour changes: the palette's expansions are kept.
+struct ExpandedColours {
+    const char* capability;
+    std::string text[256];
+};
+
 static void appendCapability(std::string& out, const char* capability, int value) {
     if (capability == nullptr) return;
-    out += tiparm(capability, value);
+    static ExpandedColours kept[2];
+    if (value < 0 || value > 255) {
+        out += tiparm(capability, value);
+        return;
+    }
+    ExpandedColours* slot = kept[0].capability == capability || kept[0].capability == nullptr ? &kept[0] : &kept[1];
+    if (slot->capability != capability) {
+        slot->capability = capability;
+        for (std::string& text : slot->text) text.clear();
+    }
+    if (slot->text[value].empty()) slot->text[value] = tiparm(capability, value);
+    out += slot->text[value];
 }
 
 static int rgbValue(const Rgb& c) { return c.red << 16 | c.green << 8 | c.blue; }

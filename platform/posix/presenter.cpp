@@ -58,12 +58,26 @@ static size_t gapBytes(const ShownScreen& shown, int r, int c, std::string& gap)
     return gap.size();
 }
 
+// A frame of blocks moves the cursor hundreds of times: the expansions are kept.
+static const std::string& cursorAddress(const TerminalCapabilities& caps, int r, int c) {
+    static const char* expandedFor = nullptr;
+    static std::string addresses[screenRows][screenColumns];
+    if (expandedFor != caps.cursorAddress) {
+        expandedFor = caps.cursorAddress;
+        for (auto& row : addresses)
+            for (std::string& address : row) address.clear();
+    }
+    std::string& address = addresses[r][c];
+    if (address.empty()) address = tiparm(caps.cursorAddress, r, c);
+    return address;
+}
+
 static void moveTo(int r, int c, ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
     if (shown.row == r + 1 && shown.column == c + 1) return;
     std::string gap;
     size_t viaGap = gapBytes(shown, r, c, gap);
-    const char* address = tiparm(caps.cursorAddress, r, c);
-    if (viaGap <= strlen(address)) {
+    const std::string& address = cursorAddress(caps, r, c);
+    if (viaGap <= address.size()) {
         out += gap;
     } else {
         out += address;
@@ -101,7 +115,7 @@ static int blankRun(const Cell (&wanted)[screenRows][screenColumns], const Shown
     int count = end - c;
     size_t cost = strlen(tiparm(caps.eraseCells, count));
     bool nextDue = end < screenColumns && cellDue(wanted, shown, r, end);
-    if (nextDue) cost += strlen(tiparm(caps.cursorAddress, r, end));
+    if (nextDue) cost += cursorAddress(caps, r, end).size();
     return size_t(count) > cost ? count : 0;
 }
 

@@ -61,17 +61,27 @@ int32_t glyphOf(BlockGlyphs glyphs, int pattern) {
 // Frame row y of the first part row of 'partRow' among 25 x rows part rows.
 int partRowTop(int partRow, int rows) { return graphicsHeight * partRow / (screenRows * rows); }
 
+// Eight pixels of one colour, the usual case, are counted at once.
 void countCellRow(const FramePixels& frame, int row, PartGrid grid, PartCounts (&counts)[screenColumns]) {
     memset(counts, 0, sizeof counts);
-    int partWidth = cellPixelWidth / grid.columns;
+    int shift = grid.columns == 2 ? 2 : 3;  // a pixel's part column is x / (8 / columns)
     for (int partRow = 0; partRow < grid.rows; ++partRow) {
         int top = partRowTop(row * grid.rows + partRow, grid.rows);
         int bottom = partRowTop(row * grid.rows + partRow + 1, grid.rows);
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < graphicsWidth; ++x) {
-                int part = partRow * grid.columns + x % cellPixelWidth / partWidth;
-                ++counts[x / cellPixelWidth].pixels[part][frame[y][x]];
+        for (int y = top; y < bottom; ++y) {
+            const uint8_t* line = frame[y];
+            for (int column = 0; column < screenColumns; ++column, line += cellPixelWidth) {
+                uint8_t(*pixels)[16] = counts[column].pixels + partRow * grid.columns;
+                uint64_t eight;
+                memcpy(&eight, line, sizeof eight);
+                if (eight == line[0] * 0x0101010101010101ull) {
+                    for (int part = 0; part < grid.columns; ++part)
+                        pixels[part][line[0]] = static_cast<uint8_t>(pixels[part][line[0]] + 8 / grid.columns);
+                    continue;
+                }
+                for (int x = 0; x < cellPixelWidth; ++x) ++pixels[x >> shift][line[x]];
             }
+        }
     }
 }
 
@@ -93,11 +103,29 @@ Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
             partPixels[part] += counts.pixels[part][colour];
             present[colour] |= counts.pixels[part][colour] > 0;
         }
+    // Only colours under the cell can win: the pairs are tried over those, in order.
+    int colours[16], colourCount = 0, backgrounds[16], backgroundCount = 0;
+    for (int colour = 0; colour < 16; ++colour) {
+        if (present[colour]) colours[colourCount++] = colour;
+        if ((present[colour] || colour == 0) && colour < backgroundColours) backgrounds[backgroundCount++] = colour;
+    }
+    // A foreground whose best case cannot beat the best pair so far is passed over.
+    int mostOfABackground[maxParts] = {};
+    for (int part = 0; part < parts; ++part)
+        for (int b = 0; b < backgroundCount; ++b)
+            if (counts.pixels[part][backgrounds[b]] > mostOfABackground[part])
+                mostOfABackground[part] = counts.pixels[part][backgrounds[b]];
     Choice best{0, 0, 0, 1 << 30};
-    for (int fg = 0; fg < 16; ++fg) {
-        if (!present[fg]) continue;
-        for (int bg = 0; bg < backgroundColours; ++bg) {
-            if (!present[bg] && bg != 0) continue;
+    for (int f = 0; f < colourCount; ++f) {
+        int fg = colours[f];
+        int fewest = 0;
+        for (int part = 0; part < parts; ++part) {
+            int inFg = counts.pixels[part][fg];
+            fewest += partPixels[part] - (inFg > mostOfABackground[part] ? inFg : mostOfABackground[part]);
+        }
+        if (fewest >= best.mismatched) continue;
+        for (int b = 0; b < backgroundCount; ++b) {
+            int bg = backgrounds[b];
             Choice tried{0, fg, bg, 0};
             for (int part = 0; part < parts; ++part) {
                 int inFg = counts.pixels[part][fg], inBg = counts.pixels[part][bg];

@@ -1,5 +1,9 @@
 #include "kitty.h"
 
+#include <string.h>
+
+#include <vector>
+
 #include "decimal.h"
 #include "palette.h"
 
@@ -31,19 +35,22 @@ void appendHeader(Text& out, const ImageScale& scale, uint32_t imageId) {
 void encodeKittyFrame(const FramePixels& frame, const ImageScale& scale, uint32_t imageId, Text& out) {
     char digits[16][4];
     setPixelDigits(digits);
-    size_t total = 4 * static_cast<size_t>(scale.width) * static_cast<size_t>(scale.height);
-    size_t sent = 0;
-    appendHeader(out, scale, imageId);
+    // The digits are made in one piece and then cut into chunks: a call a
+    // pixel is most of the cost of a frame otherwise.
+    static std::vector<char> payload;
+    payload.resize(4 * static_cast<size_t>(scale.width) * static_cast<size_t>(scale.height));
+    char* at = payload.data();
     for (int y = 0; y < scale.height; ++y) {
         const uint8_t* line = frame[scale.sourceY[y]];
-        for (int x = 0; x < scale.width; ++x) {
-            if (sent % kittyChunkLength == 0) {
-                if (sent > 0) appendZeroEnded(out, "\x1b\\\x1b_Gq=2,");
-                appendZeroEnded(out, total - sent > kittyChunkLength ? "m=1;" : "m=0;");
-            }
-            appendBytes(out, digits[line[scale.sourceX[x]]], 4);
-            sent += 4;
-        }
+        for (int x = 0; x < scale.width; ++x, at += 4) memcpy(at, digits[line[scale.sourceX[x]]], 4);
+    }
+    appendHeader(out, scale, imageId);
+    const size_t chunk = kittyChunkLength;
+    for (size_t sent = 0; sent < payload.size(); sent += chunk) {
+        size_t left = payload.size() - sent;
+        if (sent > 0) appendZeroEnded(out, "\x1b\\\x1b_Gq=2,");
+        appendZeroEnded(out, left > chunk ? "m=1;" : "m=0;");
+        appendBytes(out, payload.data() + sent, left > chunk ? chunk : left);
     }
     appendZeroEnded(out, "\x1b\\");
 }

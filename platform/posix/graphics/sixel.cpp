@@ -12,6 +12,7 @@ enum { sixelRows = 6 };
 // The sixels of one band, per colour: bit j of bits[colour][x] is image row j.
 struct Band {
     std::vector<uint8_t> bits;  // 16 rows of 'width' bytes
+    std::vector<char> runs;     // one row's sixels as text
     int width;
     uint16_t coloursUsed;
 };
@@ -38,26 +39,33 @@ void selectColour(Text& out, int colour, bool (&defined)[16]) {
 }
 
 // A run of four or more is shorter as a repeat; the empty tail is left out.
-void appendRuns(Text& out, const uint8_t* bits, int width) {
+// Never longer than the pixels, so it is made in place and appended once.
+void appendRuns(Text& out, const uint8_t* bits, int width, char* runs) {
     int end = width;
     while (end > 0 && bits[end - 1] == 0) --end;
+    char* at = runs;
     for (int x = 0; x < end;) {
         int run = 1;
         while (x + run < end && bits[x + run] == bits[x]) ++run;
         char sixel = static_cast<char>('?' + bits[x]);
         if (run > 3) {
-            appendByte(out, '!');
-            appendDecimal(out, static_cast<uint32_t>(run));
-            appendByte(out, sixel);
+            *at++ = '!';
+            char digits[12];
+            int count = 0;
+            for (int left = run; left > 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
+            while (count > 0) *at++ = digits[--count];
+            *at++ = sixel;
         } else {
-            for (int i = 0; i < run; ++i) appendByte(out, sixel);
+            for (int i = 0; i < run; ++i) *at++ = sixel;
         }
         x += run;
     }
+    appendBytes(out, runs, static_cast<size_t>(at - runs));
 }
 
 void fillBand(Band& band, const FramePixels& frame, const ImageScale& scale, int top, int rows) {
     band.bits.assign(16 * static_cast<size_t>(band.width), 0);
+    band.runs.resize(static_cast<size_t>(band.width) + 1);
     band.coloursUsed = 0;
     uint8_t* bits = band.bits.data();
     for (int j = 0; j < rows; ++j) {
@@ -72,14 +80,14 @@ void fillBand(Band& band, const FramePixels& frame, const ImageScale& scale, int
 }
 
 // Each colour in turn over the same band, back to its left edge between them.
-void appendBand(Text& out, const Band& band, bool (&defined)[16]) {
+void appendBand(Text& out, Band& band, bool (&defined)[16]) {
     bool first = true;
     for (int colour = 0; colour < 16; ++colour) {
         if ((band.coloursUsed >> colour & 1) == 0) continue;
         if (!first) appendByte(out, '$');
         first = false;
         selectColour(out, colour, defined);
-        appendRuns(out, band.bits.data() + colour * band.width, band.width);
+        appendRuns(out, band.bits.data() + colour * band.width, band.width, band.runs.data());
     }
 }
 
@@ -105,12 +113,12 @@ void appendImage(Text& out, const FramePixels& frame, const ImageScale& scale, i
 }  // namespace
 
 void encodeSixelFrame(const FramePixels& frame, const ImageScale& scale, Text& out) {
-    Band band{{}, scale.width, 0};
+    Band band{{}, {}, scale.width, 0};
     appendImage(out, frame, scale, 0, screenRows, band);
 }
 
 void encodeSixelChanges(const FramePixels& frame, const ImageScale& scale, const uint32_t* rowsChanged, Text& out) {
-    Band band{{}, scale.width, 0};
+    Band band{{}, {}, scale.width, 0};
     for (int row = 0; row < screenRows;) {
         if (!cellRowChanged(scale, rowsChanged, row)) {
             ++row;
@@ -127,6 +135,6 @@ void encodeSixelDownToChanges(const FramePixels& frame, const ImageScale& scale,
     int rows = screenRows;
     while (rows > 0 && !cellRowChanged(scale, rowsChanged, rows - 1)) --rows;
     if (rows == 0) return;
-    Band band{{}, scale.width, 0};
+    Band band{{}, {}, scale.width, 0};
     appendImage(out, frame, scale, 0, rows, band);
 }
