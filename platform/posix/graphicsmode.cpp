@@ -25,7 +25,6 @@
 enum GraphicsPresenter { kittyImages, sixelImages, blockCells };
 
 enum {
-    probeTimeout = 400,  // milliseconds; a terminal that never answers gets the blocks
     frameInterval = 33,
     turnInterval = 100,  // microseconds: often enough to keep a fast terminal fed, rare enough for the lines
     guessedCellWidth = 10,
@@ -64,30 +63,11 @@ static void appendEncoded() {
     if (encoded.length > 0) pendingOutput.append(encoded.bytes, encoded.length);
 }
 
-static void awaitProbeAnswers() {
-    // Black on black at the top left: a terminal that prints what it does
-    // not know shows nothing of it, and the clear that follows takes it away.
-    pendingOutput += tiparm(terminal.cursorAddress, 0, 0);
-    appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
-    askGraphicsProbe(pendingOutput);
-    flushOutput();
-    forgetTerminalScreen();
-    int64_t until = monotonicMilliseconds() + probeTimeout;
-    for (;;) {
-        readTerminalInput();
-        int64_t left = until - monotonicMilliseconds();
-        if (!probeAnswersAwaited() || left <= 0) return;
-        int64_t pause = millisecondsToInputPause();
-        if (pause >= 0 && pause < left) left = pause > 0 ? pause : 1;
-        struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-        if (poll(&input, 1, static_cast<int>(left)) < 0 && errno != EINTR) return;
-    }
-}
-
+// Blocks until the answers have told of pixels: the screensaver never waits.
 static bool choosePresenter() {
     if (graphicsAnswers.kitty) {
         presenter = kittyImages;
-    } else if (graphicsAnswers.sixel) {
+    } else if (graphicsAnswers.complete && graphicsAnswers.sixel) {
         presenter = sixelImages;
     } else if (terminal.depth != noColours) {
         presenter = blockCells;
@@ -141,7 +121,7 @@ static void clearToBlack() {
 }
 
 void enterGraphicsMode() {
-    if (!graphicsAnswers.asked) awaitProbeAnswers();
+    if (!graphicsAnswers.asked) sendGraphicsProbe();  // the answers serve the next run
     if (!choosePresenter()) runtimeError();
     chooseScale();
     clearFrameBuffer();

@@ -1,5 +1,6 @@
-// The poll loop's pause: the screen brought up to date, then a wait for
-// input, a signal or the clock's next second, whichever comes first.
+// The poll loop's pause: the screen brought up to date (the first time it is
+// shown, the graphics probe follows it), then a wait for input, a signal or
+// the clock's next second, whichever comes first.
 #include <errno.h>
 #include <poll.h>
 #include <unistd.h>
@@ -8,11 +9,16 @@
 #include "clock.h"
 #include "gpm.h"
 #include "input.h"
+#include "probe.h"
 #include "screen.h"
 #include "signals.h"
 
 void idle() {
     presentScreen();
+    if (!graphicsAnswers.asked && cellScreenShown()) {
+        sendGraphicsProbe();
+        presentScreen();
+    }
     int timeout = millisecondsToNextSecond();
     int64_t pause = millisecondsToInputPause();
     if (pause >= 0 && pause < timeout) timeout = static_cast<int>(pause);

@@ -2,6 +2,13 @@
 
 #include <stdlib.h>
 #include <string.h>
+#include <term.h>
+
+#include "../common/cells.h"
+#include "colours.h"
+#include "output.h"
+#include "screen.h"
+#include "terminal.h"
 
 GraphicsAnswers graphicsAnswers;
 
@@ -21,6 +28,16 @@ void askGraphicsProbe(std::string& out) {
     if (mayAnswerKittyQuery()) out += kittyGraphicsQuery;
     out += graphicsProbe;
     graphicsAnswers.asked = true;
+}
+
+void sendGraphicsProbe() {
+    // Black on black at the top left: a terminal that prints what it does
+    // not know shows nothing of it, and row 1 is drawn again after it.
+    pendingOutput += tiparm(terminal.cursorAddress, 0, 0);
+    appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
+    askGraphicsProbe(pendingOutput);
+    flushOutput();
+    forgetTopRow();
 }
 
 bool probeAnswersAwaited() { return graphicsAnswers.asked && !graphicsAnswers.complete; }

@@ -1,7 +1,8 @@
-// The terminal's answers to the graphics probe: asked once, when graphics
-// mode is first selected, and remembered for the rest of the run. Answers
-// are taken out of the input wherever they arrive, late ones included, so
-// that none of them becomes a key.
+// The terminal's answers to the graphics probe: asked once, when the first
+// main screen is out (so that neither the first screen nor the screensaver
+// waits for them), and remembered for the rest of the run. Answers are taken
+// out of the input wherever they arrive, late ones included, so that none of
+// them becomes a key.
 #pragma once
 #include <stddef.h>
 #include <string>
@@ -21,6 +22,8 @@ extern GraphicsAnswers graphicsAnswers;
 
 // Appends the probe for the terminal named by $TERM.
 void askGraphicsProbe(std::string& out);
+// Sends the probe at the terminal's top left; the top row is then drawn again.
+void sendGraphicsProbe();
 bool probeAnswersAwaited();
 // An answer at the start of the bytes is recorded and accepted with its
 // length; incomplete while one may still be coming; otherwise rejected.

@@ -83,6 +83,14 @@ bool followSignals() {
     return forgotten;
 }
 
+bool cellScreenShown() { return !beforeFirstClear && !terminalTooSmall(); }
+
+void forgetTopRow() {
+    memset(shown.known[0], 0, sizeof shown.known[0]);
+    shown.row = shown.column = 0;
+    shown.colourKnown = false;
+}
+
 void forgetTerminalScreen() {
     forgetShownScreen(shown);
     noticeRows = noticeColumns = 0;

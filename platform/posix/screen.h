@@ -5,6 +5,11 @@
 void presentScreen();
 // The terminal's screen is not known any more (a command wrote to it, its size changed).
 void forgetTerminalScreen();
+// Something of our own was written at the top left: row 1, the cursor and
+// the colour are not known any more.
+void forgetTopRow();
+// The cells are on the terminal (the first clear is past, the terminal is large enough).
+bool cellScreenShown();
 // Puts the terminal's cursor at the console's cursor in the console's
 // colours, for what writes to the terminal next.
 void handCursorOver();

@@ -83,15 +83,16 @@ std::vector<long> linesOfEachFrame(const std::string& written, size_t from, Prot
     return lines;
 }
 
-// Started silent, Escape, the answers typed once the probe is out.
+// Started silent, the answers typed once the probe is out, then Escape.
 bool startScreensaver(Launcher& launcher, const Fixture& fixture, LaunchSettings settings, const std::string& answers,
                       size_t& before) {
     settings.emulatorAnswers = false;
     if (!startAtMainScreen(launcher, fixture, settings)) return false;
+    if (!waitForProbe(launcher, 0)) return false;
+    typeKeys(launcher, answers);
+    pumpFor(launcher, 100);
     before = launcher.written.size();
     typeKeys(launcher, "\x1b");
-    if (!waitForProbe(launcher, before)) return false;
-    typeKeys(launcher, answers);
     return waitForFrames(launcher, before, 6);
 }
 

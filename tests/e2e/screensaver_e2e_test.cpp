@@ -183,24 +183,58 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         EXPECT_GE(lines.size(), 6u) << what;
         EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << what;
         EXPECT_EQ(paceProblem(lines), "") << what;
-        EXPECT_EQ(launcher.written.find("\x1b_G", before) != std::string::npos, kind.kittyAsked) << what;
+        EXPECT_EQ(launcher.written.find("\x1b_G") != std::string::npos, kind.kittyAsked) << what;
         stopLauncher(launcher);
         removeFixture(fixture);
     }
 }
 
-TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysAndAKeyDuringTheProbeEndsIt) {
+// The probe goes out once the first main screen is complete, never before,
+// and the main screen stands whole after it and after its answers.
+TEST(ScreensaverOnATerminal, TheProbeFollowsTheFirstCompleteScreenAndLeavesItWhole) {
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    LaunchSettings silent;
+    silent.emulatorAnswers = false;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent));
+    ASSERT_TRUE(waitForProbe(launcher, 0));
+    size_t probe = std::min(launcher.written.find("\x1b_G"), launcher.written.find("\x1b[16t"));
+    Emulator before;
+    startEmulator(before, 25, 80);
+    feedEmulator(before, launcher.written.data(), probe);
+    EXPECT_EQ(screenDifferences(before, mainScreenOf(launcher, fixture)), "") << "the probe came before the screen";
+    stopEmulator(before);
+    pumpFor(launcher, 300);
+    EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << "after the probe";
+    typeKeys(launcher, "\x1b[6;20;10t\x1b[?62;4;22c");
+    pumpFor(launcher, 300);
+    EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << "after the answers";
+    EXPECT_FALSE(anyCommandRan(fixture));
+    // Pixels are known by the time of the first screensaver, without asking again.
+    size_t escape = launcher.written.size();
+    typeKeys(launcher, "\x1b");
+    ASSERT_TRUE(waitForFrames(launcher, escape, 1));
+    EXPECT_EQ(launcher.written.find("\x1b[c", escape), std::string::npos) << "the probe asked twice";
+    std::vector<OutputFrame> frames = framesIn(launcher.written, escape);
+    EXPECT_EQ(launcher.written.compare(frames[0].start, 8, "\x1b[1;1H\x1bP"), 0) << "the first frame is no sixel image";
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysWhereverTheyArrive) {
     // The terminal's side after the probe: pieces, each followed by a pause
-    // of 30 ms; '2' is the key that ends the screensaver.
+    // of 30 ms, at the main screen or after Escape; '2' is the key that
+    // ends the screensaver.
     struct Case {
         const char* what;
-        std::vector<std::string> pieces;
+        std::vector<std::string> atMainScreen, inScreensaver;
     };
     const Case cases[] = {
-        {"a key before the answers", {"2\x1b[6;20;10t\x1b[4;500;800t\x1b[?2;0;800;480S\x1b[?62;22c"}},
-        {"a key between the answers", {"\x1b_Gi=31;ENOENT:no such\x1b\\\x1b[6;20;10t", "2", "\x1b[?1;2c"}},
-        {"answers in pieces around the key", {"\x1b[6;2", "0;10t\x1b[?", "2;0;80", "0;480S2\x1b[?6", "2;22c"}},
-        {"a key and no answer", {"2"}},
+        {"all answers at the main screen", {"\x1b[6;20;10t\x1b[4;500;800t\x1b[?2;0;800;480S", "\x1b[?1;2c"}, {"2"}},
+        {"a key before the answers", {}, {"2\x1b[6;20;10t\x1b[4;500;800t\x1b[?2;0;800;480S\x1b[?62;22c"}},
+        {"a key between the answers", {}, {"\x1b_Gi=31;ENOENT:no such\x1b\\\x1b[6;20;10t", "2", "\x1b[?1;2c"}},
+        {"answers in pieces on both sides of Escape", {"\x1b[6;2", "0;10t"}, {"\x1b[?", "2;0;80", "0;480S2\x1b[?6", "2;22c"}},
+        {"a key and no answer", {}, {"2"}},
     };
     for (const Case& c : cases) {
         Fixture fixture = standardFixture();
@@ -208,11 +242,17 @@ TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysAndAKeyDuringTheProb
         LaunchSettings silent;
         silent.emulatorAnswers = false;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent)) << c.what;
+        ASSERT_TRUE(waitForProbe(launcher, 0)) << c.what;
+        std::string all;
+        for (const std::string& piece : c.atMainScreen) {
+            typeKeys(launcher, piece);
+            pumpFor(launcher, 30);
+            all += piece;
+        }
         size_t before = launcher.written.size();
         typeKeys(launcher, "\x1b");
-        ASSERT_TRUE(waitForProbe(launcher, before)) << c.what;
-        std::string all;
-        for (const std::string& piece : c.pieces) {
+        EXPECT_TRUE(waitForFrames(launcher, before, 1)) << c.what << ": " << shown(all);
+        for (const std::string& piece : c.inScreensaver) {
             typeKeys(launcher, piece);
             pumpFor(launcher, 30);
             all += piece;
@@ -233,11 +273,10 @@ TEST(ScreensaverOnATerminal, ATerminalThatNeverAnswersGetsTheBlocksAndALateAnswe
     LaunchSettings silent;
     silent.emulatorAnswers = false;
     ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent));
+    ASSERT_TRUE(waitForProbe(launcher, 0));
     size_t before = launcher.written.size();
-    int64_t pressed = millisecondsNow();
     typeKeys(launcher, "\x1b");
     ASSERT_TRUE(waitForFrames(launcher, before, 1));
-    EXPECT_LT(millisecondsNow() - pressed, 1500) << "the first frame after the probe's wait";
     std::string problem;
     linesOfEachFrame(launcher.written, before, true, problem);
     EXPECT_EQ(problem, "");
