@@ -154,14 +154,35 @@ struct Kind {
     double rate;          // bytes a second the terminal takes; 0: all at once
 };
 
+struct FirstFrame {
+    double begun, ended;  // milliseconds after Escape
+};
+
+// From Escape to the start and to the end of the first frame.
+FirstFrame escapeToFirstFrame(Terminal& terminal) {
+    size_t from = terminal.output.size();
+    int64_t pressed = millisecondsNow();
+    FirstFrame first{-1, -1};
+    type(terminal, "\x1b");
+    while (terminal.output.find("\x1b[?2026l", from) == std::string::npos) {
+        if (millisecondsNow() - pressed > 5000) return first;
+        take(terminal, 1, 0);
+        if (first.begun < 0 && terminal.output.find("\x1b[?2026h", from) != std::string::npos)
+            first.begun = double(millisecondsNow() - pressed);
+    }
+    first.ended = double(millisecondsNow() - pressed);
+    if (first.begun < 0) first.begun = first.ended;
+    return first;
+}
+
 void measure(const char* launcher, const std::string& folder, const Kind& kind) {
     Terminal terminal;
     start(terminal, launcher, folder);
-    take(terminal, 500, 0);  // the main screen
-    type(terminal, "\x1b");
     int64_t until = millisecondsNow() + 2000;
     while (terminal.output.find("\x1b[c") == std::string::npos && millisecondsNow() < until) take(terminal, 10, 0);
     type(terminal, kind.answers);
+    take(terminal, 300, 0);
+    FirstFrame firstFrame = escapeToFirstFrame(terminal);
     take(terminal, 300, kind.rate);
     size_t from = terminal.output.size();
     double cpuBefore = cpuSeconds(terminal.pid);
@@ -169,8 +190,9 @@ void measure(const char* launcher, const std::string& folder, const Kind& kind) 
     double cpu = cpuSeconds(terminal.pid) - cpuBefore;
     Figures figures = framesIn(terminal.output, from);
     double seconds = measuredMilliseconds / 1000.0;
-    printf("| %s | %.1f | %.0f | %.0f | %.1f |\n", kind.name, figures.frames / seconds, figures.bytesPerFrame,
-           double(terminal.output.size() - from) / seconds, cpu / seconds * 100);
+    printf("| %s | %.0f / %.0f | %.1f | %.0f | %.0f | %.1f |\n", kind.name, firstFrame.begun, firstFrame.ended,
+           figures.frames / seconds,
+           figures.bytesPerFrame, double(terminal.output.size() - from) / seconds, cpu / seconds * 100);
     finish(terminal);
 }
 
@@ -179,6 +201,7 @@ void measure(const char* launcher, const std::string& folder, const Kind& kind) 
 void pacedThroughPseudoTerminal(const char* launcher) {
     const Kind kinds[] = {
         {"half blocks (no pixels told)", "\x1b[?1;2c", 0},
+        {"half blocks (a terminal that never answers)", "", 0},
         {"sixel, 10 x 20 cells", "\x1b[6;20;10t\x1b[?62;4;22c", 0},
         {"kitty, 640 x 480 stretched", "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", 0},
         {"sixel, a terminal taking 4 MB/s", "\x1b[6;20;10t\x1b[?62;4;22c", 4e6},
@@ -186,13 +209,16 @@ void pacedThroughPseudoTerminal(const char* launcher) {
     };
     std::string folder = makeFolder();
     printf("\nThe paced screensaver end to end: %s in an 80 x 25 pseudo-terminal, the benchmark\n", launcher);
-    printf("answering the probe and taking the output; frames counted by their synchronised-update\n");
-    printf("marks over %d s, from 0.3 s after the answers; the launcher's CPU from /proc (clock ticks\n",
+    printf("answering the probe (asked after the first main screen) and taking the output. Escape is\n");
+    printf("typed 0.3 s after the answers (goal: the first frame within 50 ms on every terminal; a lone\n");
+    printf("Escape is a key after the 40 ms that tell it from a sequence, and the end of a kitty\n");
+    printf("frame waits for its 1.2 MB to pass through the pseudo-terminal); frames\n");
+    printf("are counted by their synchronised-update marks over %d s from 0.3 s later; the launcher's CPU\n",
            measuredMilliseconds / 1000);
-    printf("of 10 ms, so about 0.3 %% is the smallest step). Goal: under 3 %% of a core in half blocks,\n");
-    printf("under 10 %% with sixel or kitty frames.\n\n");
-    printf("| terminal | frames a second | bytes a frame | bytes a second | CPU (%% of a core) |\n");
-    printf("|---|---|---|---|---|\n");
+    printf("from /proc (clock ticks of 10 ms, so 0.3 %% is the smallest step). Goal: under 3 %% of a core\n");
+    printf("in half blocks, under 10 %% with sixel or kitty frames.\n\n");
+    printf("| terminal | Esc to first frame begun / ended (ms) | frames a second | bytes a frame | bytes a second | CPU (%% of a core) |\n");
+    printf("|---|---|---|---|---|---|\n");
     for (const Kind& kind : kinds) measure(launcher, folder, kind);
     std::string remove = "rm -rf '" + folder + "'";
     if (system(remove.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());

@@ -1,11 +1,12 @@
 // Commands through the command interpreter: $COMSPEC, else /bin/sh, with
 // the terminal in its own modes and the command in the foreground.
 #include <errno.h>
-#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,40 +16,76 @@
 #include "signals.h"
 #include "terminal.h"
 
+extern char** environ;
+
 static const char* interpreter() {
     const char* named = getenv("COMSPEC");
     return named != nullptr && named[0] != 0 ? named : "/bin/sh";
 }
 
-[[noreturn]] static void startInChild(const char* program, const std::string& line, int reportFd) {
-    defaultSignalsInChild();
-    setpgid(0, 0);
-    // SIGTTOU is still ignored here, as the launcher ignores it while it waits.
-    signal(SIGTTOU, SIG_IGN);
-    tcsetpgrp(STDIN_FILENO, getpid());
-    signal(SIGTTOU, SIG_DFL);
-    if (line.empty()) {
-        execlp(program, program, static_cast<char*>(nullptr));
-    } else {
-        execlp(program, program, "-c", line.c_str(), static_cast<char*>(nullptr));
+// The interpreter's file: a name with a slash as it is, else the first
+// executable regular file of that name along $PATH. There is no fallback
+// to /bin/sh for a file that is no program (the libc's execlp has one), so
+// that such a file fails to start with ENOEXEC like any other interpreter
+// that cannot start.
+static std::string interpreterFile(const char* name) {
+    if (strchr(name, '/') != nullptr) return name;
+    const char* path = getenv("PATH");
+    if (path == nullptr) path = "/bin:/usr/bin";
+    for (const char* entry = path;; ++entry) {
+        const char* end = strchrnul(entry, ':');
+        std::string candidate = end == entry ? std::string(".") : std::string(entry, end);
+        candidate += "/";
+        candidate += name;
+        struct stat status;
+        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (*end == 0) return name;  // not found: starting it fails with ENOENT
+        entry = end;
     }
-    int failure = errno;
-    ssize_t ignored = write(reportFd, &failure, sizeof failure);
-    (void)ignored;
-    _exit(127);
 }
 
-// True when the interpreter was started; a stop (Ctrl-Z) is answered by
-// letting the command go on in the foreground, since nothing here could
-// bring it back later.
-static bool waitForChild(pid_t child, int reportFd) {
+// Started without copying the launcher (posix_spawn: vfork and exec), in a
+// process group of its own that holds the terminal's foreground from before
+// the exec on, every signal at its default and none blocked.
+static pid_t startInterpreter(const char* name, const std::string& line) {
+    std::string file = interpreterFile(name);
+    char dashC[] = "-c";
+    char* argv[4] = {const_cast<char*>(name), nullptr, nullptr, nullptr};
+    if (!line.empty()) {
+        argv[1] = dashC;
+        argv[2] = const_cast<char*>(line.c_str());
+    }
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_t actions;
+    if (posix_spawnattr_init(&attributes) != 0) return -1;
+    if (posix_spawn_file_actions_init(&actions) != 0) {
+        posix_spawnattr_destroy(&attributes);
+        return -1;
+    }
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 35)
+    // Signals are blocked while the actions run, so SIGTTOU does not stop it.
+    posix_spawn_file_actions_addtcsetpgrp_np(&actions, STDIN_FILENO);
+#endif
+    pid_t child = -1;
+    if (posix_spawn(&child, file.c_str(), &actions, &attributes, argv, environ) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return child;
+}
+
+// A stop (Ctrl-Z) is answered by letting the command go on in the
+// foreground, since nothing here could bring it back later.
+static void waitForChild(pid_t child) {
     setpgid(child, child);
     tcsetpgrp(STDIN_FILENO, child);
-    int failure = 0;
-    ssize_t reported;
-    do {
-        reported = read(reportFd, &failure, sizeof failure);
-    } while (reported < 0 && errno == EINTR);
     for (;;) {
         int status = 0;
         pid_t ended = waitpid(child, &status, WUNTRACED);
@@ -62,7 +99,6 @@ static bool waitForChild(pid_t child, int reportFd) {
         break;
     }
     tcsetpgrp(STDIN_FILENO, getpgrp());
-    return reported <= 0;
 }
 
 void runCommand(const Text& line) {
@@ -70,14 +106,12 @@ void runCommand(const Text& line) {
     handOverTerminal();
     ignoreSignalsWhileWaiting();
     std::string command(line.bytes != nullptr ? line.bytes : "", line.length);
-    bool started = false;
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) == 0) {
-        pid_t child = fork();
-        if (child == 0) startInChild(interpreter(), command, report[1]);
-        close(report[1]);
-        if (child > 0) started = waitForChild(child, report[0]);
-        close(report[0]);
+    pid_t child = startInterpreter(interpreter(), command);
+    bool started = child > 0;
+    if (started) {
+        waitForChild(child);
+    } else {
+        tcsetpgrp(STDIN_FILENO, getpgrp());  // a child that failed to exec may have taken the foreground
     }
     restoreSignalsAfterWaiting();
     takeBackTerminal();

@@ -103,12 +103,3 @@ void restoreSignalsAfterWaiting() {
     for (int i = 0; i < 3; ++i) sigaction(waitIgnoredSignals[i], &beforeWaiting[i], nullptr);
 }
 
-void defaultSignalsInChild() {
-    for (int signal = 1; signal < NSIG; ++signal) {
-        if (signal == SIGKILL || signal == SIGSTOP) continue;
-        ::signal(signal, SIG_DFL);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-}

@@ -11,5 +11,3 @@ bool takeContinue();
 // SIGTTOU too, so that the launcher can take the terminal back.
 void ignoreSignalsWhileWaiting();
 void restoreSignalsAfterWaiting();
-// In the child before exec: every signal at its default, none blocked.
-void defaultSignalsInChild();

@@ -150,22 +150,35 @@ TEST(CommandsOnATerminal, InterruptEndsTheCommandAndAStopLetsItGoOn) {
     removeFixture(fixture);
 }
 
-TEST(CommandsOnATerminal, ComspecNamesTheInterpreter) {
-    Fixture fixture = standardFixture();
-    writeBytes(fixture.folder + "/interpreter", "#!/bin/sh\nprintf '%s|' \"$@\" > arguments\n");
-    chmod((fixture.folder + "/interpreter").c_str(), 0755);
-    fixture.shortcuts[0].commands[1] = "echo a, b";
-    writeShortcutFile(fixture, 1);
-    LaunchSettings settings;
-    settings.comspec = fixture.folder + "/interpreter";
-    Launcher launcher;
-    ASSERT_TRUE(startAtMainScreen(launcher, fixture, settings));
-    typeKeys(launcher, "2");
-    int64_t until = millisecondsNow() + 5000;
-    while (readBytes(fixture.folder + "/arguments").empty() && millisecondsNow() < until) pumpFor(launcher, 20);
-    EXPECT_EQ(readBytes(fixture.folder + "/arguments"), "-c|echo a, b|");
-    stopLauncher(launcher);
-    removeFixture(fixture);
+TEST(CommandsOnATerminal, ComspecNamesTheInterpreterByItsPathOrAlongPath) {
+    struct Case {
+        const char* what;
+        bool bareName;  // else the full path
+    };
+    const Case cases[] = {{"a full path", false}, {"a name found along PATH", true}};
+    for (const Case& c : cases) {
+        Fixture fixture = standardFixture();
+        // A file of that name without execute permission comes first along PATH and is passed over.
+        mkdir((fixture.folder + "/first").c_str(), 0755);
+        mkdir((fixture.folder + "/bin").c_str(), 0755);
+        writeBytes(fixture.folder + "/first/orvik-interpreter", "#!/bin/sh\nprintf wrong > arguments\n");
+        writeBytes(fixture.folder + "/bin/orvik-interpreter", "#!/bin/sh\nprintf '%s|' \"$@\" > arguments\n");
+        chmod((fixture.folder + "/first/orvik-interpreter").c_str(), 0644);
+        chmod((fixture.folder + "/bin/orvik-interpreter").c_str(), 0755);
+        fixture.shortcuts[0].commands[1] = "echo a, b";
+        writeShortcutFile(fixture, 1);
+        LaunchSettings settings;
+        settings.comspec = c.bareName ? "orvik-interpreter" : fixture.folder + "/bin/orvik-interpreter";
+        settings.environment = {"PATH=" + fixture.folder + "/first:" + fixture.folder + "/bin:/usr/bin:/bin"};
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture, settings)) << c.what;
+        typeKeys(launcher, "2");
+        int64_t until = millisecondsNow() + 5000;
+        while (readBytes(fixture.folder + "/arguments").empty() && millisecondsNow() < until) pumpFor(launcher, 20);
+        EXPECT_EQ(readBytes(fixture.folder + "/arguments"), "-c|echo a, b|") << c.what;
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
 }
 
 TEST(CommandsOnATerminal, InterpreterThatCannotStartIsTheErrorScreen) {

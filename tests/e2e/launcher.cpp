@@ -30,7 +30,17 @@ std::vector<std::string> launcherEnvironment(const std::string& folder, const La
     };
     if (!settings.colorterm.empty()) environment.push_back("COLORTERM=" + settings.colorterm);
     if (!settings.comspec.empty()) environment.push_back("COMSPEC=" + settings.comspec);
-    environment.insert(environment.end(), settings.environment.begin(), settings.environment.end());
+    // An entry of the settings takes the place of one of the same name.
+    for (const std::string& entry : settings.environment) {
+        std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (std::string& kept : environment)
+            if (kept.compare(0, name.size(), name) == 0) {
+                kept = entry;
+                replaced = true;
+            }
+        if (!replaced) environment.push_back(entry);
+    }
     return environment;
 }
 

@@ -28,6 +28,9 @@ TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
         {"a file without execute permission", "#!/bin/sh\nexec /bin/sh \"$@\"\n", 0644},
         {"a script whose own interpreter is missing", "#!/no/such/shell\n", 0755},
         {"a link to nowhere", "", 0755},
+        // No program at all: they must not be handed to /bin/sh as scripts.
+        {"a broken program file", "\x7f" "ELF\x02\x01\x01garbage", 0755},
+        {"a text file with the execute bit and no #! line", "touch interpreter-ran\n", 0755},
     };
     for (const Interpreter& i : interpreters) {
         Fixture fixture = standardFixture();
@@ -47,6 +50,7 @@ TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
         typeKeys(launcher, "5");
         EXPECT_TRUE(errorScreenShown(launcher)) << i.what;
         EXPECT_FALSE(fileExists(fixture.folder + "/Alpha-ran5")) << i.what;
+        EXPECT_FALSE(fileExists(fixture.folder + "/interpreter-ran")) << i.what << ": run as a script";
         leaveThroughTheExitScreen(launcher, i.what);
         stopLauncher(launcher);
         removeFixture(fixture);
