@@ -48,7 +48,8 @@ void openRead(const Text& name, int channel);
 void openWrite(const Text& name, int channel);
 void closeFile(int channel);  // an unopened channel is ignored
 void closeAll();              // a write still open is discarded
-int readFileByte();  // the next byte, or -1 at the physical end of the file
+// Up to 'most' of the next bytes; how many, 0 only at the physical end of the file.
+size_t readFileBlock(char* into, size_t most);
 void writeFileBytes(const char* data, size_t count);
 // The temporary files that saves of the named file, killed before they
 // ended, left beside it; never those of a save still under way.

@@ -3,31 +3,52 @@
 
 enum { endOfData = -1, ctrlZ = 0x1A, quote = '"', comma = ',', cr = '\r', lf = '\n', tab = '\t' };
 
-// One byte of look-ahead over the slot; a Ctrl-Z ends the data for good.
+enum { blockSize = 512 };
+
+// The slot's bytes a block at a time, so that the items grow by runs of
+// bytes; a Ctrl-Z ends the data for good, and nothing after it is read.
 struct ItemSource {
-    int pending;
-    bool hasPending;
+    char block[blockSize];
+    size_t at, end;
     bool ended;
 };
 
-static int nextByte(ItemSource& source) {
-    if (source.hasPending) {
-        source.hasPending = false;
-        return source.pending;
-    }
-    if (source.ended) return endOfData;
-    int byte = readFileByte();
-    if (byte == endOfData || byte == ctrlZ) {
-        source.ended = true;
-        return endOfData;
-    }
-    return byte;
+static bool bytesLeft(ItemSource& source) {
+    if (source.at < source.end) return true;
+    if (source.ended) return false;
+    size_t got = readFileBlock(source.block, blockSize);
+    for (size_t i = 0; i < got; ++i)
+        if (source.block[i] == ctrlZ) {
+            got = i;
+            source.ended = true;
+        }
+    if (got == 0) source.ended = true;
+    source.at = 0;
+    source.end = got;
+    return got > 0;
 }
 
+static int nextByte(ItemSource& source) {
+    if (!bytesLeft(source)) return endOfData;
+    return static_cast<unsigned char>(source.block[source.at++]);
+}
+
+// Only ever the byte that nextByte has just given.
 static void keepUnread(ItemSource& source, int byte) {
-    if (byte == endOfData) return;
-    source.pending = byte;
-    source.hasPending = true;
+    if (byte != endOfData) --source.at;
+}
+
+// The block's bytes up to the first stop or NUL, appended; true when there
+// were any. The stop is left unread.
+static bool appendRun(ItemSource& source, Text& to, char stop, char stop2, char stop3) {
+    const char* start = source.block + source.at;
+    const char* end = source.block + source.end;
+    const char* at = start;
+    while (at < end && *at != stop && *at != stop2 && *at != stop3 && *at != 0) ++at;
+    if (at == start) return false;
+    appendBytes(to, start, static_cast<size_t>(at - start));
+    source.at += static_cast<size_t>(at - start);
+    return true;
 }
 
 static void consumeLineEnd(ItemSource& source) {
@@ -37,8 +58,11 @@ static void consumeLineEnd(ItemSource& source) {
 
 static Text quotedItem(ItemSource& source) {
     Text value;
-    for (int byte = nextByte(source); byte != endOfData && byte != quote; byte = nextByte(source))
-        if (byte != 0) appendByte(value, static_cast<char>(byte));
+    while (bytesLeft(source)) {
+        appendRun(source, value, quote, quote, quote);
+        if (source.at == source.end) continue;
+        if (source.block[source.at++] == quote) break;  // else a NUL, dropped
+    }
     int byte = nextByte(source);
     while (byte == ' ') byte = nextByte(source);
     if (byte == cr)
@@ -63,29 +87,35 @@ static Text cutUnquoted(const Text& collected) {
     return Text(collected.bytes + start, end - start);
 }
 
-static Text unquotedItem(ItemSource& source, int byte) {
+// Ended by a comma or a CR, except a CR right after an LF, which is
+// dropped like the LF; NULs are dropped too.
+static Text unquotedItem(ItemSource& source) {
     Text collected;
     bool afterLineFeed = false;
-    for (;; byte = nextByte(source)) {
-        if (byte == endOfData || byte == comma) break;
+    while (bytesLeft(source)) {
+        if (appendRun(source, collected, comma, cr, lf)) afterLineFeed = false;
+        if (source.at == source.end) continue;
+        int byte = nextByte(source);
+        if (byte == comma) break;
         if (byte == cr && !afterLineFeed) {
             consumeLineEnd(source);
             break;
         }
-        bool dropped = byte == 0 || byte == lf || byte == cr;
         afterLineFeed = byte == lf;
-        if (!dropped) appendByte(collected, static_cast<char>(byte));
     }
     return cutUnquoted(collected);
 }
 
 void readItems(int count, Text* items) {
-    ItemSource source{0, false, false};
+    static ItemSource source;  // a block is too large for the DOS stack
+    source.at = source.end = 0;
+    source.ended = false;
     for (int i = 0; i < count; ++i) {
         int byte = nextByte(source);
         while (byte == ' ') byte = nextByte(source);
         if (byte == endOfData) runtimeError();
-        items[i] = byte == quote ? quotedItem(source) : unquotedItem(source, byte);
+        if (byte != quote) keepUnread(source, byte);
+        items[i] = byte == quote ? quotedItem(source) : unquotedItem(source);
     }
 }
 

@@ -21,11 +21,26 @@ static void lineAdvance() {
     }
 }
 
+// Rows of a long text that later line advances scroll off the screen
+// again: from column 1 of row 24 with more than 25 rows of it to come,
+// every row but the last 25 is written at row 24 and scrolled away, and
+// the 24 or more advances after them take whatever rows 1-24 then hold
+// off the screen too. Skipping them leaves the same screen, at a cost that
+// grows with the text's bytes rather than with the cells it scrolls.
+static size_t rowsScrolledAway(size_t glyphsLeft) {
+    size_t rows = glyphsLeft / screenColumns;
+    if (row != screenRows - 1 || column != 1 || rows <= screenRows) return 0;
+    return rows - screenRows;
+}
+
 static void layOut(const Text& glyphs, bool advance, bool keepColours = false) {
     size_t left = static_cast<size_t>(screenColumns - column + 1);
     if (column != 1 && glyphs.length > left) lineAdvance();
     for (size_t i = 0; i < glyphs.length; ++i) {
-        if (column > screenColumns) lineAdvance();
+        if (column > screenColumns) {
+            lineAdvance();
+            i += rowsScrolledAway(glyphs.length - i) * screenColumns;
+        }
         uint8_t cellColour = keepColours ? cellAt(row, column).colour : colour;
         putCell(row, column, static_cast<uint8_t>(glyphs.bytes[i]), cellColour);
         ++column;

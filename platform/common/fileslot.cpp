@@ -11,7 +11,6 @@ static SlotState state = slotClosed;
 static int channelInUse = 0;
 static char buffer[512];  // small: on DOS it shares the one segment with the heap
 static int bufferFill = 0;
-static int bufferAt = 0;
 
 static Text zeroEnded(const Text& name) {
     Text path(name);
@@ -22,7 +21,7 @@ static Text zeroEnded(const Text& name) {
 static void takeSlot(SlotState use, int channel) {
     state = use;
     channelInUse = channel;
-    bufferFill = bufferAt = 0;
+    bufferFill = 0;
 }
 
 static void releaseSlot() { takeSlot(slotClosed, 0); }
@@ -43,16 +42,12 @@ void openWrite(const Text& name, int channel) {
     takeSlot(slotWriting, channel);
 }
 
-int readFileByte() {
+// Straight into the reader's block: the slot's buffer is for writes.
+size_t readFileBlock(char* into, size_t most) {
     if (state != slotReading) runtimeError();
-    if (bufferAt == bufferFill) {
-        int got = slotRead(buffer, sizeof buffer);
-        if (got < 0) runtimeError();
-        if (got == 0) return -1;
-        bufferFill = got;
-        bufferAt = 0;
-    }
-    return static_cast<unsigned char>(buffer[bufferAt++]);
+    int got = slotRead(into, most < 0x4000 ? static_cast<int>(most) : 0x4000);
+    if (got < 0) runtimeError();
+    return static_cast<size_t>(got);
 }
 
 static void discardWrite() {

@@ -87,6 +87,11 @@ static void removeAbandonedTemporaries(const Text& target) {
 
 void removeAbandonedSaves(const Text& name) { removeAbandonedTemporaries(resolvedTarget(zeroEnded(name))); }
 
+// Reads go through a buffer of their own: a read call for each small block
+// would cost more than the copy.
+static char readBuffer[65536];
+static size_t readFill = 0, readAt = 0;
+
 bool slotOpenRead(const Text& path) {
     removeAbandonedTemporaries(resolvedTarget(path));
     // Non-blocking, so that a FIFO in a file's place cannot hang the launcher.
@@ -97,14 +102,26 @@ bool slotOpenRead(const Text& path) {
         return false;
     }
     slotFile = file;
+    readFill = readAt = 0;
     return true;
 }
 
+// Through a buffer of its own: a read call for each small block would cost
+// more than the copy.
+
 int slotRead(char* into, int most) {
-    ssize_t got;
-    do got = read(slotFile, into, static_cast<size_t>(most));
-    while (got < 0 && errno == EINTR);
-    return got < 0 ? -1 : static_cast<int>(got);
+    if (readAt == readFill) {
+        ssize_t got;
+        do got = read(slotFile, readBuffer, sizeof readBuffer);
+        while (got < 0 && errno == EINTR);
+        if (got < 0) return -1;
+        readFill = static_cast<size_t>(got);
+        readAt = 0;
+    }
+    size_t count = readFill - readAt < static_cast<size_t>(most) ? readFill - readAt : static_cast<size_t>(most);
+    memcpy(into, readBuffer + readAt, count);
+    readAt += count;
+    return static_cast<int>(count);
 }
 
 void slotClose() {

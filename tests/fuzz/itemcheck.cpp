@@ -134,12 +134,17 @@ void checkWriterAgainstReader(const std::vector<std::string>& items, const std::
 
 }  // namespace
 
-int readFileByte() {
+// A block of a few bytes at most, so that items run across blocks.
+size_t readFileBlock(char* into, size_t most) {
     if (slotGaveCtrlZ) slotReadAfterCtrlZ = true;
-    if (slotAt == slotSize) return -1;
-    int byte = slotData[slotAt++];
-    if (byte == 0x1A) slotGaveCtrlZ = true;
-    return byte;
+    size_t count = slotSize - slotAt < most ? slotSize - slotAt : most;
+    if (count > 3) count = 3;
+    for (size_t i = 0; i < count; ++i) {
+        into[i] = static_cast<char>(slotData[slotAt + i]);
+        if (into[i] == 0x1A) slotGaveCtrlZ = true;
+    }
+    slotAt += count;
+    return count;
 }
 
 void writeFileBytes(const char* data, size_t count) { written.append(data, count); }

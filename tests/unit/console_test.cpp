@@ -65,6 +65,72 @@ TEST_F(Console, WritingRules) {
     }
 }
 
+// A screen of rows in different colours, each row's glyphs its own.
+void paintVariedScreen() {
+    for (int row = 1; row <= 25; ++row) {
+        setColour(row % 16, row % 8);
+        moveCursor(row, 1);
+        writeGlyphs(Text(std::string(80, static_cast<char>('A' + row)).c_str()), false);
+    }
+    setColour(14, 3);
+}
+
+// Glyphs that differ from row to row and column to column, so a row out of place shows.
+std::string longText(size_t length) {
+    std::string text(length, ' ');
+    for (size_t i = 0; i < length; ++i) text[i] = static_cast<char>('!' + (i * 7 + i / 80) % 90);
+    return text;
+}
+
+// A text longer than the screen is laid out at the cost of its bytes; the
+// screen it leaves is the one its characters leave written one at a time.
+TEST_F(Console, ALongTextLeavesTheScreenThatItsCharactersWrittenOneByOneLeave) {
+    struct Case {
+        int row, column;
+        size_t length;
+        bool keepColours, advance;
+    };
+    const Case cases[] = {
+        {1, 1, 25 * 80 - 1, false, false}, {24, 1, 25 * 80, false, true},  {24, 1, 26 * 80, true, false},
+        {24, 1, 26 * 80 + 1, false, false}, {24, 50, 27 * 80 + 37, true, true}, {25, 1, 50 * 80 + 5, false, false},
+        {25, 80, 100000, true, false},     {12, 7, 100000, false, true},     {1, 1, 1000000, true, true},
+    };
+    for (const Case& c : cases) {
+        std::string what = "from " + std::to_string(c.row) + "," + std::to_string(c.column) + ", " +
+                           std::to_string(c.length) + " characters" + (c.keepColours ? ", keeping colours" : "") +
+                           (c.advance ? ", with an advance" : "");
+        std::string text = longText(c.length);
+        virtualStart();
+        paintVariedScreen();
+        moveCursor(c.row, c.column);
+        if (c.column != 1 && c.length > static_cast<size_t>(81 - c.column)) writeText(Text(), true);
+        for (char glyph : text) {
+            Text one(&glyph, 1);
+            if (c.keepColours) {
+                writeTextKeepingColours(one, false);
+            } else {
+                writeText(one, false);
+            }
+        }
+        if (c.advance) writeText(Text(), true);
+        ScreenShot expected = currentScreen();
+
+        virtualStart();
+        paintVariedScreen();
+        moveCursor(c.row, c.column);
+        Text whole(text.data(), text.size());
+        if (c.keepColours) {
+            writeTextKeepingColours(whole, c.advance);
+        } else {
+            writeText(whole, c.advance);
+        }
+        ScreenShot shot = currentScreen();
+        SCOPED_TRACE(what);
+        expectRows(shot, expected, 1, 25);
+        EXPECT_EQ(shot.cursorRow * 100 + shot.cursorColumn, expected.cursorRow * 100 + expected.cursorColumn);
+    }
+}
+
 TEST_F(Console, ScrollingBlanksRow24InTheCurrentColours) {
     setColour(15, 1);
     clearScreen();
