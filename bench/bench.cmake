@@ -1,10 +1,17 @@
 # Benchmarks: built with the project, run by `make bench`, never by ctest.
+# The anchor: the main screen drawn by a plain ncurses program, for comparison.
+find_package(Curses REQUIRED)
+add_executable(anchor_bench EXCLUDE_FROM_ALL bench/anchor.cpp)
+target_include_directories(anchor_bench PRIVATE ${CURSES_INCLUDE_DIRS})
+target_link_libraries(anchor_bench PRIVATE ${CURSES_LIBRARIES})
+
 add_executable(launcher_bench EXCLUDE_FROM_ALL
     bench/launcherbench.cpp)
 target_include_directories(launcher_bench PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-target_compile_definitions(launcher_bench PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
+target_compile_definitions(launcher_bench PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>"
+    ANCHOR_BINARY="$<TARGET_FILE:anchor_bench>")
 target_link_libraries(launcher_bench PRIVATE orvik_emulator -lutil)
-add_dependencies(launcher_bench orvikpos)
+add_dependencies(launcher_bench orvikpos anchor_bench)
 
 # The README's pictures, made from the real launcher (docs/pictures/make-pictures).
 add_executable(pictures_capture EXCLUDE_FROM_ALL

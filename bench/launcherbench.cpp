@@ -1,6 +1,10 @@
 // What the launcher costs a terminal: measured on the real build/orvikpos in
-// a pseudo-terminal, read back by a real terminal emulator, beside a peer
-// where one is named. Prints a Markdown table; figures are medians.
+// a pseudo-terminal, read back by a real terminal emulator, beside its peers
+// in the same run: dialog --menu and whiptail --menu with the nine names,
+// and the anchor, a plain ncurses program of about a hundred lines that
+// draws the same main screen from the same files. Prints Markdown tables;
+// figures are medians. Exits 1, saying why, when the launcher cannot be
+// measured; a peer that cannot run is named and left out.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -24,6 +28,9 @@
 
 #ifndef ORVIKPOS_BINARY
 #error "ORVIKPOS_BINARY names the launcher to measure"
+#endif
+#ifndef ANCHOR_BINARY
+#error "ANCHOR_BINARY names the ncurses anchor"
 #endif
 
 extern char** environ;
@@ -155,113 +162,161 @@ std::string makeFolder() {
     return folder;
 }
 
-struct Row {
-    std::string figure, ours, peer, ratio, budget;
-};
-
 std::string fixed(double value, int decimals) {
     char text[64];
     snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
+// A field of /proc/PID/status ("VmHWM:", "voluntary_ctxt_switches:"), its number.
+long procStatus(pid_t pid, const char* field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, strlen(field), field) == 0) return atol(line.c_str() + strlen(field));
+    return -1;
+}
+
+long wakeups(pid_t pid) {
+    return procStatus(pid, "voluntary_ctxt_switches:") + procStatus(pid, "nonvoluntary_ctxt_switches:");
+}
+
+// One program measured: how it starts and how its screen is known to be complete.
+struct Program {
+    std::string name;
+    std::vector<std::string> argv;
+    bool menu;  // a dialog-style menu: complete when its Cancel button shows; else the main screen's directory line
+    std::string missing;  // why it cannot run here; "" when it can
+};
+
+Program program(const std::string& name, const std::vector<std::string>& argv, bool menu) {
+    Program p{name, argv, menu, ""};
+    if (access(argv[0].c_str(), X_OK) != 0)
+        p.missing = name + ": " + argv[0] + " is missing (Debian package " + name.substr(0, name.find(' ')) + ")";
+    return p;
+}
+
+std::vector<std::string> menuArguments(const std::string& binary) {
+    std::vector<std::string> argv = {binary, "--menu", "OrvikPOS", "20", "60", "9"};
+    const char* names[9] = {"Nothing at all", "Editor", "Mail", "Files", "Shell", "Backup", "Games", "Chess", "Notes"};
+    for (int k = 0; k < 9; ++k) {
+        argv.push_back(std::to_string(k + 1));
+        argv.push_back(names[k]);
+    }
+    return argv;
+}
+
+bool menuShown(Session& s) {
+    for (int row = 1; row <= 25; ++row)
+        if (seenGlyphs(s.emulator, row, 1, 80).find("Cancel") != std::string::npos) return true;
+    return false;
+}
+
+// Microseconds from exec to the output that completed the screen.
+int64_t startProgram(Session& s, const Program& p, const std::string& folder) {
+    start(s, p.argv, folder);
+    if (!p.menu) return waitFor(s, 20, 1, folder, s.started);
+    int64_t until = microsecondsNow() + 10000000;
+    while (!menuShown(s)) {
+        if (microsecondsNow() > until) {
+            fprintf(stderr, "%s never showed its menu\n", p.name.c_str());
+            exit(1);
+        }
+        pump(s, 50);
+    }
+    return s.lastOutput - s.started;
+}
+
+// More than a clock tick's output has come since the key and then stopped
+// for a while: the screen has settled.
+int64_t waitForQuiet(Session& s, size_t bytesBefore, int64_t from) {
+    int64_t until = microsecondsNow() + 20000000;
+    while (s.bytes < bytesBefore + 200 || microsecondsNow() - s.lastOutput < 50000) {
+        if (microsecondsNow() > until) {
+            fprintf(stderr, "the screen never settled\n");
+            exit(1);
+        }
+        pump(s, 10);
+    }
+    return s.lastOutput - from;
+}
+
 const int runs = 7;
 
-// The main screen is complete when its last line, the directory, is shown.
-int64_t startLauncher(Session& s, const std::string& folder) {
-    start(s, {ORVIKPOS_BINARY}, folder);
-    return waitFor(s, 20, 1, folder, s.started);
-}
+struct StartFigures {
+    double milliseconds, bytes, cpu;  // cpu: microseconds from exec to the complete screen and the kill
+    long peakKiB;
+};
 
-void firstScreen(const std::string& folder, std::vector<Row>& rows) {
-    std::vector<double> ourTimes, ourBytes, peerTimes, peerBytes, ourCpu, peerCpu;
-    for (int i = 0; i < runs; ++i) {
+StartFigures firstScreen(const Program& p, const std::string& folder, int count = runs) {
+    std::vector<double> times, bytes, cpu, peak;
+    for (int i = 0; i < count; ++i) {
         Session s;
-        ourTimes.push_back(startLauncher(s, folder) / 1000.0);
-        ourBytes.push_back(static_cast<double>(s.bytes));
+        times.push_back(startProgram(s, p, folder) / 1000.0);
+        bytes.push_back(static_cast<double>(s.bytes));
+        pump(s, 20);
+        peak.push_back(static_cast<double>(procStatus(s.pid, "VmHWM:")));
         finish(s, true);
-        Session d;
-        start(d, {"/usr/bin/dialog", "--menu", "OrvikPOS", "20", "60", "9", "1", "Nothing at all", "2", "Editor", "3",
-                  "Mail", "4", "Files", "5", "Shell", "6", "Backup", "7", "Games", "8", "Chess", "9", "Notes"},
-              folder);
-        int64_t shown = 0;
-        for (int row = 1; row <= 25 && !shown; ++row) (void)row;
-        int64_t until = microsecondsNow() + 10000000;
-        for (;;) {
-            pump(d, 50);
-            bool done = false;
-            for (int row = 1; row <= 25; ++row)
-                done |= seenGlyphs(d.emulator, row, 1, 80).find("<Cancel>") != std::string::npos;
-            if (done) break;
-            if (microsecondsNow() > until) exit(1);
-        }
-        shown = d.lastOutput - d.started;
-        peerTimes.push_back(shown / 1000.0);
-        peerBytes.push_back(static_cast<double>(d.bytes));
-        finish(d, true);
-    }
-    rows.push_back({"first screen: exec to complete screen (ms)", fixed(median(ourTimes), 2),
-                    fixed(median(peerTimes), 2), fixed(median(ourTimes) / median(peerTimes), 2),
-                    "not slower than the peer"});
-    rows.push_back({"first screen: bytes written", fixed(median(ourBytes), 0), fixed(median(peerBytes), 0),
-                    fixed(median(ourBytes) / median(peerBytes), 2), "at most 1.5 x 2000 cells = 3000"});
-}
-
-// CPU of a run that shows the screen and quits at once: subtracted from the others.
-double baselineCpu(const std::string& folder) {
-    std::vector<double> cpu;
-    for (int i = 0; i < runs; ++i) {
-        Session s;
-        startLauncher(s, folder);
-        type(s, "q");
-        finish(s, false);
         cpu.push_back(cpuMicroseconds(s.usage));
     }
-    return median(cpu);
+    return {median(times), median(bytes), median(cpu), static_cast<long>(median(peak))};
 }
 
-void idle(const std::string& folder, double baseline, std::vector<Row>& rows) {
-    std::vector<double> cpu, bytes;
-    for (int i = 0; i < 3; ++i) {
+struct IdleFigures {
+    double cpuPercent, bytesPerSecond, wakeupsPerSecond;
+    long peakKiB;
+};
+
+// Ten seconds of nothing after the first clock tick; the start-up's CPU subtracted.
+IdleFigures idleFor(const Program& p, const std::string& folder, double startCpu, int count) {
+    std::vector<double> cpu, bytes, wakes, peak;
+    for (int i = 0; i < count; ++i) {
         Session s;
-        startLauncher(s, folder);
-        pump(s, 1100);  // the first clock tick
+        startProgram(s, p, folder);
+        pump(s, 1100);
         size_t before = s.bytes;
+        long wakesBefore = wakeups(s.pid);
         int64_t from = microsecondsNow();
         while (microsecondsNow() - from < 10000000) pump(s, 100);
         double seconds = (microsecondsNow() - from) / 1e6;
         bytes.push_back((s.bytes - before) / seconds);
-        type(s, "q");
-        finish(s, false);
-        cpu.push_back((cpuMicroseconds(s.usage) - baseline) / (seconds + 1.1) / 1e6 * 100);
+        wakes.push_back((wakeups(s.pid) - wakesBefore) / seconds);
+        peak.push_back(static_cast<double>(procStatus(s.pid, "VmHWM:")));
+        finish(s, true);
+        cpu.push_back((cpuMicroseconds(s.usage) - startCpu) / (seconds + 1.1) / 1e6 * 100);
     }
-    rows.push_back({"idle: CPU over 10 s (% of a core)", fixed(median(cpu), 3), "", "", "under 0.2 %"});
-    rows.push_back({"idle: bytes written per second", fixed(median(bytes), 1), "", "", "at most 40"});
+    return {median(cpu), median(bytes), median(wakes), static_cast<long>(median(peak))};
 }
 
-void keyToScreen(const std::string& folder, double baseline, std::vector<Row>& rows) {
-    const int switches = 200;
-    std::vector<double> wall, cpu, bytes;
-    for (int i = 0; i < 3; ++i) {
-        Session s;
-        startLauncher(s, folder);
-        std::vector<double> times;
-        size_t before = s.bytes;
-        for (int k = 0; k < switches; ++k) {
-            bool other = k % 2 == 0;
-            int64_t sent = microsecondsNow();
-            type(s, other ? "@" : "!");
-            times.push_back(waitFor(s, 6, 46, other ? "Other" : "Main\xC4", sent) / 1000.0);
+struct SwitchFigures {
+    double wallMs, cpuMs, bytes;
+};
+
+// Folder keys back and forth; 'names' tells how the screen shows that the switch is done.
+enum SwitchSeen { byFolderName, bySettling };
+
+SwitchFigures folderSwitches(const Program& p, const std::string& folder, const char* first, const char* second,
+                             SwitchSeen seen, int switches) {
+    Session s;
+    startProgram(s, p, folder);
+    pump(s, 100);
+    std::vector<double> times;
+    size_t before = s.bytes;
+    for (int k = 0; k < switches; ++k) {
+        bool other = k % 2 == 0;
+        int64_t sent = microsecondsNow();
+        size_t bytesBefore = s.bytes;
+        type(s, other ? "@" : "!");
+        if (seen == byFolderName) {
+            times.push_back(waitFor(s, 6, 46, other ? second : first, sent) / 1000.0);
+        } else {
+            times.push_back(waitForQuiet(s, bytesBefore, sent) / 1000.0);
         }
-        bytes.push_back(static_cast<double>(s.bytes - before) / switches);
-        wall.push_back(median(times));
-        type(s, "q");
-        finish(s, false);
-        cpu.push_back((cpuMicroseconds(s.usage) - baseline) / switches / 1000.0);
     }
-    rows.push_back({"key to screen: \"@\" to the redrawn screen (ms, wall)", fixed(median(wall), 3), "", "", ""});
-    rows.push_back({"key to screen: the launcher's own CPU (ms)", fixed(median(cpu), 3), "", "", "under 2 ms"});
-    rows.push_back({"key to screen: bytes of the redraw", fixed(median(bytes), 0), "", "", "only changed cells"});
+    double bytes = static_cast<double>(s.bytes - before) / switches;
+    type(s, "q");
+    finish(s, false);
+    return {median(times), cpuMicroseconds(s.usage) / 1000.0, bytes};
 }
 
 double shellAlone() {
@@ -278,10 +333,10 @@ double shellAlone() {
     return median(times);
 }
 
-void commandRoundTrip(const std::string& folder, std::vector<Row>& rows) {
+double commandRoundTrip(const Program& ours, const std::string& folder) {
     std::vector<double> times;
     Session s;
-    startLauncher(s, folder);
+    startProgram(s, ours, folder);
     for (int k = 0; k < 50; ++k) {
         const char forget[] = "\x1b[20;1H\x1b[2K";  // our view of row 20 only: the repaint must bring it back
         feedEmulator(s.emulator, forget, sizeof forget - 1);
@@ -291,28 +346,159 @@ void commandRoundTrip(const std::string& folder, std::vector<Row>& rows) {
     }
     type(s, "q");
     finish(s, false);
-    double sh = shellAlone();
-    rows.push_back({"command round trip: \"true\" to the fresh screen (ms)", fixed(median(times), 2),
-                    fixed(sh, 2) + " (sh -c true)", "+" + fixed(median(times) - sh, 2) + " ms",
-                    "under 5 ms above sh -c true"});
+    return median(times);
 }
+
+std::string quotedLine(const std::vector<std::string>& items) {
+    std::string line;
+    for (size_t i = 0; i < items.size(); ++i) line += std::string(i ? "," : "") + "\"" + items[i] + "\"";
+    return line + "\r\n";
+}
+
+// Folders for the large files: Big and Bigger with nine names of 1 MB each,
+// different in each folder, and Huge with 18 items of 0.95 MB (17 MB).
+std::string makeLargeFolder() {
+    char pattern[] = "/tmp/orvik-bench-large-XXXXXX";
+    std::string folder = mkdtemp(pattern);
+    writeFile(folder + "/folders.dat", "\"\"\r\n\"Big\"\r\n\"Bigger\"\r\n\"Huge\"\r\n");
+    for (const char* name : {"Big", "Bigger"}) {
+        std::vector<std::string> items(9, "true");
+        for (int k = 0; k < 9; ++k) {
+            std::string text(1 << 20, ' ');
+            for (size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('A' + (i * 7 + k + name[3]) % 26);
+            items.push_back(text);
+        }
+        writeFile(folder + "/" + name + ".dat", quotedLine(items));
+    }
+    std::vector<std::string> items;
+    for (int k = 0; k < 18; ++k) items.push_back(std::string(950000, static_cast<char>('a' + k)));
+    writeFile(folder + "/Huge.dat", quotedLine(items));
+    return folder;
+}
+
+// The second folder's names made different from the first's.
+void giveOtherNames(const std::string& folder) {
+    std::vector<std::string> items = {"true", "", "", "", "", "", "", "", ""};
+    const char* names[9] = {"Spreadsheet", "Paint", "News", "Terminal", "Archive", "Music", "Puzzle", "Calendar", "Tasks"};
+    for (const char* name : names) items.push_back(name);
+    writeFile(folder + "/Other.dat", quotedLine(items));
+}
+
+std::string table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
+    std::string text = "|";
+    for (const std::string& h : header) text += " " + h + " |";
+    text += "\n|";
+    for (size_t i = 0; i < header.size(); ++i) text += "---|";
+    text += "\n";
+    for (const auto& row : rows) {
+        text += "|";
+        for (const std::string& cell : row) text += " " + cell + " |";
+        text += "\n";
+    }
+    return text;
+}
+
+std::string ratio(double ours, double peer) { return peer > 0 ? fixed(ours / peer, 2) : ""; }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::string output = argc > 1 ? argv[1] : "";
+int main() {
+    if (access(ORVIKPOS_BINARY, X_OK) != 0 || access(ANCHOR_BINARY, X_OK) != 0) {
+        fprintf(stderr, "build %s and %s first (make bench does)\n", ORVIKPOS_BINARY, ANCHOR_BINARY);
+        return 1;
+    }
     std::string folder = makeFolder();
-    std::vector<Row> rows;
-    firstScreen(folder, rows);
-    double baseline = baselineCpu(folder);
-    idle(folder, baseline, rows);
-    keyToScreen(folder, baseline, rows);
-    commandRoundTrip(folder, rows);
-    std::string table = "| figure | OrvikPOS | peer | ratio | budget |\n|---|---|---|---|---|\n";
-    for (const Row& r : rows)
-        table += "| " + r.figure + " | " + r.ours + " | " + r.peer + " | " + r.ratio + " | " + r.budget + " |\n";
-    fputs(table.c_str(), stdout);
-    if (!output.empty()) writeFile(output, table);
-    std::string remove = "rm -rf " + folder;
+    Program ours = program("OrvikPOS", {ORVIKPOS_BINARY}, false);
+    Program anchor = program("anchor", {ANCHOR_BINARY}, false);
+    std::vector<Program> peers = {anchor, program("dialog --menu", menuArguments("/usr/bin/dialog"), true),
+                                  program("whiptail --menu", menuArguments("/usr/bin/whiptail"), true)};
+    std::string out;
+    for (const Program& p : peers)
+        if (!p.missing.empty()) out += "Left out: " + p.missing + ".\n\n";
+
+    // Start-up, memory and idle, each program the same way.
+    std::vector<std::string> header = {"figure", "OrvikPOS"};
+    std::vector<StartFigures> starts = {firstScreen(ours, folder)};
+    std::vector<IdleFigures> idles = {idleFor(ours, folder, starts[0].cpu, 3)};
+    for (const Program& p : peers) {
+        if (!p.missing.empty()) continue;
+        header.push_back(p.name);
+        starts.push_back(firstScreen(p, folder));
+        idles.push_back(idleFor(p, folder, starts.back().cpu, 1));
+    }
+    header.push_back("goal");
+    std::vector<std::vector<std::string>> rows(7);
+    rows[0] = {"first screen: exec to complete screen (ms)"};
+    rows[1] = {"first screen: bytes written"};
+    rows[2] = {"peak memory after 10 s idle: VmHWM (KiB)"};
+    rows[3] = {"idle: CPU over 10 s (% of a core)"};
+    rows[4] = {"idle: bytes written a second"};
+    rows[5] = {"idle: wake-ups a second (context switches)"};
+    rows[6] = {"start-up CPU, exec to complete screen (ms)"};
+    for (size_t i = 0; i < starts.size(); ++i) {
+        rows[0].push_back(fixed(starts[i].milliseconds, 2));
+        rows[1].push_back(fixed(starts[i].bytes, 0));
+        rows[2].push_back(std::to_string(idles[i].peakKiB));
+        rows[3].push_back(fixed(idles[i].cpuPercent, 3));
+        rows[4].push_back(fixed(idles[i].bytesPerSecond, 1));
+        rows[5].push_back(fixed(idles[i].wakeupsPerSecond, 1));
+        rows[6].push_back(fixed(starts[i].cpu / 1000, 2));
+    }
+    const char* goals[7] = {"not slower than dialog", "at most 1.5 x 2000 cells = 3000", "", "under 0.2 %",
+                            "at most 40 (the clock digits)", "1 (the clock's second) is the limit", ""};
+    for (int r = 0; r < 7; ++r) rows[r].push_back(goals[r]);
+    out += "### Start-up, memory and idle\n\n" + table(header, rows);
+
+    // Folder switches: the second folder's names the same as the first's, or different.
+    const int switches = 200;
+    SwitchFigures same = folderSwitches(ours, folder, "Main\xC4", "Other", byFolderName, switches);
+    giveOtherNames(folder);
+    SwitchFigures ourDifferent = folderSwitches(ours, folder, "Main\xC4", "Other", byFolderName, switches);
+    SwitchFigures anchorDifferent = folderSwitches(anchor, folder, "Main\xC4", "Other", byFolderName, switches);
+    double startCpu = starts[0].cpu / 1000, anchorStartCpu = starts.size() > 1 ? starts[1].cpu / 1000 : 0;
+    std::vector<std::vector<std::string>> switchRows = {
+        {"OrvikPOS, the same names in both folders", fixed(same.wallMs, 3),
+         fixed((same.cpuMs - startCpu) / switches, 3), fixed(same.bytes, 0)},
+        {"OrvikPOS, different names", fixed(ourDifferent.wallMs, 3),
+         fixed((ourDifferent.cpuMs - startCpu) / switches, 3), fixed(ourDifferent.bytes, 0)},
+        {"anchor, different names", fixed(anchorDifferent.wallMs, 3),
+         fixed((anchorDifferent.cpuMs - anchorStartCpu) / switches, 3), fixed(anchorDifferent.bytes, 0)},
+    };
+    out += "\n### A folder key to the redrawn screen (" + std::to_string(switches) +
+           " switches; goal: under 2 ms of CPU, only the changed cells; the limit for different names is about "
+           "130-150 bytes)\n\n" +
+           table({"run", "key to screen, wall (ms)", "CPU a switch (ms)", "bytes a switch"}, switchRows);
+
+    // Large files: nine names of 1 MB, and 17 MB of items.
+    std::string large = makeLargeFolder();
+    StartFigures bigOurs = firstScreen(ours, large, 5), bigAnchor = firstScreen(anchor, large, 5);
+    SwitchFigures bigSwitchOurs = folderSwitches(ours, large, "", "", bySettling, 10);
+    SwitchFigures bigSwitchAnchor = folderSwitches(anchor, large, "", "", bySettling, 10);
+    // The Huge folder first: its file becomes the first folder's.
+    std::string hugeFolder = makeLargeFolder();
+    writeFile(hugeFolder + "/folders.dat", "\"\"\r\n\"Huge\"\r\n\"Big\"\r\n\"Bigger\"\r\n");
+    StartFigures hugeOurs = firstScreen(ours, hugeFolder, 5), hugeAnchor = firstScreen(anchor, hugeFolder, 5);
+    std::vector<std::vector<std::string>> largeRows = {
+        {"first screen, nine 1 MB names (ms)", fixed(bigOurs.milliseconds, 1), fixed(bigAnchor.milliseconds, 1),
+         ratio(bigOurs.milliseconds, bigAnchor.milliseconds), "within 3 x the anchor"},
+        {"folder switch between different 1 MB names (ms)", fixed(bigSwitchOurs.wallMs, 1),
+         fixed(bigSwitchAnchor.wallMs, 1), ratio(bigSwitchOurs.wallMs, bigSwitchAnchor.wallMs), "within 3 x the anchor"},
+        {"first screen, 18 items of 0.95 MB, a 17 MB file (ms)", fixed(hugeOurs.milliseconds, 1),
+         fixed(hugeAnchor.milliseconds, 1), ratio(hugeOurs.milliseconds, hugeAnchor.milliseconds), ""},
+        {"peak memory, nine 1 MB names: VmHWM (KiB)", std::to_string(bigOurs.peakKiB), std::to_string(bigAnchor.peakKiB),
+         "", "the names held, and about twice the largest item"},
+        {"peak memory, 17 MB file: VmHWM (KiB)", std::to_string(hugeOurs.peakKiB), std::to_string(hugeAnchor.peakKiB), "",
+         "the items held (16 700 KiB), and about twice the largest item"},
+    };
+    out += "\n### Large files (the anchor cuts names to their room; the launcher lays a long name out in full, "
+           "a screen's worth at the end)\n\n" +
+           table({"figure", "OrvikPOS", "anchor", "ratio", "goal"}, largeRows);
+
+    double roundTrip = commandRoundTrip(ours, folder), sh = shellAlone();
+    out += "\n### A shortcut running `true`, key to the fresh screen\n\n" +
+           table({"OrvikPOS (ms)", "sh -c true alone (ms)", "above sh -c true", "goal"},
+                 {{fixed(roundTrip, 2), fixed(sh, 2), "+" + fixed(roundTrip - sh, 2) + " ms", "+0.7 ms (the anchor's)"}});
+    fputs(out.c_str(), stdout);
+    std::string remove = "rm -rf " + folder + " " + large + " " + hugeFolder;
     return system(remove.c_str()) == 0 ? 0 : 1;
 }

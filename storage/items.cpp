@@ -5,6 +5,22 @@ enum { endOfData = -1, ctrlZ = 0x1A, quote = '"', comma = ',', cr = '\r', lf = '
 
 enum { blockSize = 512 };
 
+// Bytes a machine word at a time: the register's width on every target.
+typedef unsigned long Word;
+static const Word everyByte = ~Word(0) / 0xFF;  // 0x01 in each byte
+
+static Word wordAt(const char* bytes) {
+    Word word;
+    __builtin_memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// True when some byte of the word is below the limit (at most 128): exact,
+// since a borrow only starts at such a byte.
+static bool holdsByteBelow(Word word, unsigned limit) {
+    return ((word - everyByte * limit) & ~word & everyByte * 0x80) != 0;
+}
+
 // The slot's bytes a block at a time, so that the items grow by runs of
 // bytes; a Ctrl-Z ends the data for good, and nothing after it is read.
 struct ItemSource {
@@ -16,20 +32,20 @@ struct ItemSource {
 static bool bytesLeft(ItemSource& source) {
     if (source.at < source.end) return true;
     if (source.ended) return false;
-    size_t got = readFileBlock(source.block, blockSize);
-    for (size_t i = 0; i < got; ++i)
-        if (source.block[i] == ctrlZ) {
-            got = i;
-            source.ended = true;
-        }
-    if (got == 0) source.ended = true;
     source.at = 0;
-    source.end = got;
-    return got > 0;
+    source.end = readFileBlock(source.block, blockSize);
+    source.ended = source.end == 0;
+    return !source.ended;
 }
 
+// A Ctrl-Z is the end: the block is cut there and no further one is read.
 static int nextByte(ItemSource& source) {
     if (!bytesLeft(source)) return endOfData;
+    if (source.block[source.at] == ctrlZ) {
+        source.end = source.at;
+        source.ended = true;
+        return endOfData;
+    }
     return static_cast<unsigned char>(source.block[source.at++]);
 }
 
@@ -38,13 +54,25 @@ static void keepUnread(ItemSource& source, int byte) {
     if (byte != endOfData) --source.at;
 }
 
-// The block's bytes up to the first stop or NUL, appended; true when there
-// were any. The stop is left unread.
+// The block's bytes up to the first stop, NUL or Ctrl-Z, appended; true
+// when there were any. The stop is left unread.
 static bool appendRun(ItemSource& source, Text& to, char stop, char stop2, char stop3) {
     const char* start = source.block + source.at;
     const char* end = source.block + source.end;
     const char* at = start;
-    while (at < end && *at != stop && *at != stop2 && *at != stop3 && *at != 0) ++at;
+    // The stops are all below the letters: most words hold none of them.
+    unsigned highest = ctrlZ;
+    if (static_cast<unsigned char>(stop) > highest) highest = static_cast<unsigned char>(stop);
+    if (static_cast<unsigned char>(stop2) > highest) highest = static_cast<unsigned char>(stop2);
+    if (static_cast<unsigned char>(stop3) > highest) highest = static_cast<unsigned char>(stop3);
+    while (at < end) {
+        while (static_cast<size_t>(end - at) >= sizeof(Word) && !holdsByteBelow(wordAt(at), highest + 1))
+            at += sizeof(Word);
+        const char* wordEnd = static_cast<size_t>(end - at) >= sizeof(Word) ? at + sizeof(Word) : end;
+        for (; at < wordEnd; ++at)
+            if (*at == stop || *at == stop2 || *at == stop3 || *at == 0 || *at == ctrlZ) break;
+        if (at < wordEnd) break;
+    }
     if (at == start) return false;
     appendBytes(to, start, static_cast<size_t>(at - start));
     source.at += static_cast<size_t>(at - start);
@@ -61,7 +89,8 @@ static Text quotedItem(ItemSource& source) {
     while (bytesLeft(source)) {
         appendRun(source, value, quote, quote, quote);
         if (source.at == source.end) continue;
-        if (source.block[source.at++] == quote) break;  // else a NUL, dropped
+        int stop = nextByte(source);
+        if (stop == quote || stop == endOfData) break;  // else a NUL, dropped
     }
     int byte = nextByte(source);
     while (byte == ' ') byte = nextByte(source);

@@ -8,9 +8,8 @@ static char* allocateBytes(size_t count) {
     return block;
 }
 
-static void copyBytes(char* to, const char* from, size_t count) {
-    for (size_t i = 0; i < count; ++i) to[i] = from[i];
-}
+// The compiler's own copy: the libc's on POSIX, the program's own on DOS.
+static void copyBytes(char* to, const char* from, size_t count) { __builtin_memcpy(to, from, count); }
 
 size_t zeroEndedLength(const char* zeroEnded) {
     size_t n = 0;
@@ -28,6 +27,8 @@ static void reserve(Text& text, size_t wanted) {
     text.bytes = block;
     text.capacity = grown;
 }
+
+void reserveText(Text& text, size_t capacity) { reserve(text, capacity); }
 
 Text::Text() : bytes(nullptr), length(0), capacity(0) {}
 

@@ -19,6 +19,8 @@ struct Text {
     Text& operator=(Text&& other);
 };
 
+// Room for that many bytes in all, so that appends up to it allocate nothing.
+void reserveText(Text& text, size_t capacity);
 void appendBytes(Text& text, const char* data, size_t count);
 void appendText(Text& text, const Text& tail);
 void appendByte(Text& text, char byte);

@@ -67,10 +67,27 @@ uint8_t glyphForCodePoint(int32_t point) {
     return '?';
 }
 
+// A machine word's worth of bytes, all ASCII.
+static bool asciiWord(const char* bytes) {
+    unsigned long word;
+    __builtin_memcpy(&word, bytes, sizeof word);
+    return (word & ~0ul / 0xFF * 0x80) == 0;
+}
+
 Text utf8ToCodePage437(const Text& text) {
     Text glyphs;
+    reserveText(glyphs, text.length);  // a glyph is never more than its bytes
     size_t at = 0;
     while (at < text.length) {
+        // A run of ASCII is its own glyphs: appended whole, as long names are mostly that.
+        size_t run = at;
+        while (text.length - run >= sizeof(unsigned long) && asciiWord(text.bytes + run)) run += sizeof(unsigned long);
+        while (run < text.length && static_cast<uint8_t>(text.bytes[run]) < 0x80) ++run;
+        if (run > at) {
+            appendBytes(glyphs, text.bytes + at, run - at);
+            at = run;
+            continue;
+        }
         uint8_t lead = static_cast<uint8_t>(text.bytes[at]);
         int length = utf8Length(lead);
         int32_t point = length > 1 ? decodeSequence(text.bytes, text.length, at, length) : -1;
