@@ -177,9 +177,8 @@ long procStatus(pid_t pid, const char* field) {
     return -1;
 }
 
-long wakeups(pid_t pid) {
-    return procStatus(pid, "voluntary_ctxt_switches:") + procStatus(pid, "nonvoluntary_ctxt_switches:");
-}
+// Each wait that ended is a voluntary context switch; being preempted is none.
+long wakeups(pid_t pid) { return procStatus(pid, "voluntary_ctxt_switches:"); }
 
 // One program measured: how it starts and how its screen is known to be complete.
 struct Program {
@@ -433,7 +432,7 @@ int main() {
     rows[2] = {"peak memory after 10 s idle: VmHWM (KiB)"};
     rows[3] = {"idle: CPU over 10 s (% of a core)"};
     rows[4] = {"idle: bytes written a second"};
-    rows[5] = {"idle: wake-ups a second (context switches)"};
+    rows[5] = {"idle: wake-ups a second (voluntary context switches)"};
     rows[6] = {"start-up CPU, exec to complete screen (ms)"};
     for (size_t i = 0; i < starts.size(); ++i) {
         rows[0].push_back(fixed(starts[i].milliseconds, 2));
@@ -444,7 +443,7 @@ int main() {
         rows[5].push_back(fixed(idles[i].wakeupsPerSecond, 1));
         rows[6].push_back(fixed(starts[i].cpu / 1000, 2));
     }
-    const char* goals[7] = {"not slower than dialog", "at most 1.5 x 2000 cells = 3000", "", "under 0.2 %",
+    const char* goals[7] = {"not slower than dialog", "at most 1.5 x 2000 cells = 3000 (ours: the graphics probe and row 1 drawn again after it included)", "", "under 0.2 %",
                             "at most 40 (the clock digits)", "1 (the clock's second) is the limit", ""};
     for (int r = 0; r < 7; ++r) rows[r].push_back(goals[r]);
     out += "### Start-up, memory and idle\n\n" + table(header, rows);

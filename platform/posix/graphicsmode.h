@@ -3,7 +3,8 @@
 // lines going into the frame buffer at a fixed pace in bursts between frames.
 #pragma once
 
-// Probes the terminal the first time, then clears it to black; a terminal
+// Clears the terminal to black (asking the probe first if the first main
+// screen never came to ask it: its answers then serve the next run); a terminal
 // that can show neither pixels nor coloured blocks is a run-time error.
 void enterGraphicsMode();
 // Sends the frame on its way whole and takes the images away; the text
