@@ -443,8 +443,13 @@ int main() {
         rows[5].push_back(fixed(idles[i].wakeupsPerSecond, 1));
         rows[6].push_back(fixed(starts[i].cpu / 1000, 2));
     }
-    const char* goals[7] = {"not slower than dialog", "at most 1.5 x 2000 cells = 3000 (ours: the graphics probe and row 1 drawn again after it included)", "", "under 0.2 %",
-                            "at most 40 (the clock digits)", "1 (the clock's second) is the limit", ""};
+    const char* goals[7] = {"not slower than dialog",
+                            "at most 1.5 x 2000 cells = 3000 (ours: the probe and row 1 drawn again after it included)",
+                            "",
+                            "under 0.2 %",
+                            "at most 40 (the clock digits)",
+                            "1 (the clock's second) is the limit",
+                            ""};
     for (int r = 0; r < 7; ++r) rows[r].push_back(goals[r]);
     out += "### Start-up, memory and idle\n\n" + table(header, rows);
 
