@@ -214,7 +214,9 @@ static void pauseForNextBurst() {
                                 {STDOUT_FILENO, static_cast<short>(pendingOutput.empty() ? 0 : POLLOUT), 0},
                                 {wakeupDescriptor(), POLLIN, 0}};
     int count = watched[2].fd >= 0 ? 3 : 2;
-    if (poll(watched, count, static_cast<int>(timeout)) < 0 && errno != EINTR) return;
+    int ready = poll(watched, count, static_cast<int>(timeout));
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) endProgram();  // the terminal is gone
     drainWakeups();  // the signal itself is taken by the next frame
     earnLines(monotonicMicroseconds());
 }

@@ -13,12 +13,12 @@
 namespace {
 
 enum Place { atMainScreen, inEditorListing, inTypedLine, atErrorScreen, whileCommandRuns, midEscapeSequence,
-             atSizeNotice };
+             atSizeNotice, inScreensaver };
 
 const char* placeName(Place place) {
     static const char* const names[] = {"the main screen", "the editor's listing", "a typed line",
                                         "the error screen", "a running command", "half an escape sequence",
-                                        "the size notice"};
+                                        "the size notice", "the screensaver"};
     return names[place];
 }
 
@@ -58,12 +58,20 @@ bool bringTo(Launcher& launcher, Fixture& fixture, Place place, const ChildSetup
     case midEscapeSequence:
         typeKeys(launcher, "\x1b[<0;30;1");
         return true;
+    case inScreensaver: {
+        size_t before = launcher.written.size();
+        typeKeys(launcher, "\x1b");
+        int64_t until = millisecondsNow() + 5000;
+        while (launcher.written.find("\x1b[?2026l", before) == std::string::npos && millisecondsNow() < until)
+            pumpFor(launcher, 20);
+        return launcher.written.find("\x1b[?2026l", before) != std::string::npos;
+    }
     }
     return false;
 }
 
 TEST(TerminalGone, ClosingTheTerminalEndsTheLauncherWithoutSpinning) {
-    const Place places[] = {atMainScreen, inEditorListing, inTypedLine, atErrorScreen, whileCommandRuns};
+    const Place places[] = {atMainScreen, inEditorListing, inTypedLine, atErrorScreen, whileCommandRuns, inScreensaver};
     for (bool hangupBlocked : {false, true}) {
         for (Place place : places) {
             std::string what = std::string(placeName(place)) + (hangupBlocked ? ", SIGHUP blocked" : "");
