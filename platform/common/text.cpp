@@ -9,7 +9,10 @@ static char* allocateBytes(size_t count) {
 }
 
 // The compiler's own copy: the libc's on POSIX, the program's own on DOS.
-static void copyBytes(char* to, const char* from, size_t count) { __builtin_memcpy(to, from, count); }
+// An empty text has no bytes at all, which memcpy may not be given.
+static void copyBytes(char* to, const char* from, size_t count) {
+    if (count > 0) __builtin_memcpy(to, from, count);
+}
 
 size_t zeroEndedLength(const char* zeroEnded) {
     size_t n = 0;

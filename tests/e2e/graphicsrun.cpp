@@ -1,7 +1,5 @@
 #include "graphicsrun.h"
 
-#include <algorithm>
-
 #include "graphicsoutput.h"
 
 bool waitForProbe(Launcher& launcher, size_t from) {
@@ -51,14 +49,12 @@ std::string shown(const std::string& bytes) {
     return text;
 }
 
-std::string paceProblem(const std::vector<long>& lines) {
-    if (lines.size() < 4) return "only " + std::to_string(lines.size()) + " frames";
-    std::vector<long> gaps;
-    for (size_t k = 2; k < lines.size(); ++k) gaps.push_back(lines[k] - lines[k - 1]);
-    std::sort(gaps.begin(), gaps.end());
-    long median = gaps[gaps.size() / 2];
-    if (median >= 150 && median <= 600) return "";
+std::string paceProblem(const std::vector<long>& lines, int64_t millisecondsShown) {
+    if (lines.empty()) return "no frames";
+    long most = 8 * millisecondsShown + 800, fewest = millisecondsShown;
+    if (lines.back() <= most && lines.back() >= fewest) return "";
     std::string all;
     for (long count : lines) all += " " + std::to_string(count);
-    return "a median of " + std::to_string(median) + " lines a frame; the lines of each frame:" + all;
+    return std::to_string(lines.back()) + " lines in " + std::to_string(millisecondsShown) + " ms (at most " +
+           std::to_string(most) + ", at least " + std::to_string(fewest) + "); the lines of each frame:" + all;
 }

@@ -18,7 +18,9 @@ ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture);
 bool anyCommandRan(const Fixture& fixture);
 // Bytes for a failure message, ESC spelt out.
 std::string shown(const std::string& bytes);
-// "" when the frames' lines come at the launcher's pace, 8000 lines a second
-// in one burst a frame at 30 frames a second (about 267 lines a frame, a busy
-// machine making some frames late); else what the lines were.
-std::string paceProblem(const std::vector<long>& linesOfEachFrame);
+// "" when the lines of the frames came at the launcher's pace, 8000 lines a
+// second from Escape on (in bursts of at most a tenth of a second's lines),
+// given the milliseconds from Escape to the key that ended the screensaver:
+// not at the processor's full speed, and not stuck either (an eighth of the
+// pace at least, for a machine busy with other tests); else what they were.
+std::string paceProblem(const std::vector<long>& linesOfEachFrame, int64_t millisecondsShown);

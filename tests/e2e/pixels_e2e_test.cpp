@@ -85,13 +85,14 @@ std::vector<long> linesOfEachFrame(const std::string& written, size_t from, Prot
 
 // Started silent, the answers typed once the probe is out, then Escape.
 bool startScreensaver(Launcher& launcher, const Fixture& fixture, LaunchSettings settings, const std::string& answers,
-                      size_t& before) {
+                      size_t& before, int64_t& escaped) {
     settings.emulatorAnswers = false;
     if (!startAtMainScreen(launcher, fixture, settings)) return false;
     if (!waitForProbe(launcher, 0)) return false;
     typeKeys(launcher, answers);
     pumpFor(launcher, 100);
     before = launcher.written.size();
+    escaped = millisecondsNow();
     typeKeys(launcher, "\x1b");
     return waitForFrames(launcher, before, 6);
 }
@@ -124,7 +125,9 @@ TEST(PixelScreensaver, SixelImagesShowTheFrameBufferScaledToTheCells) {
         settings.pixelWidth = c.pixelWidth;
         settings.pixelHeight = c.pixelHeight;
         size_t before = 0;
-        ASSERT_TRUE(startScreensaver(launcher, fixture, settings, c.answers, before)) << c.what;
+        int64_t escaped = 0;
+        ASSERT_TRUE(startScreensaver(launcher, fixture, settings, c.answers, before, escaped)) << c.what;
+        int64_t shown = millisecondsNow() - escaped;
         expectMainScreenBack(launcher, fixture, before, c.what);
 
         std::vector<OutputFrame> frames = framesIn(launcher.written, before);
@@ -139,7 +142,7 @@ TEST(PixelScreensaver, SixelImagesShowTheFrameBufferScaledToTheCells) {
         if (!lines.empty()) {
             EXPECT_EQ(lines[0], 1) << c.what << ": the first frame shows the first line alone";
         }
-        EXPECT_EQ(paceProblem(lines), "") << c.what;
+        EXPECT_EQ(paceProblem(lines, shown), "") << c.what;
         // Images in sixel display mode (no scrolling at the bottom row) from before the first frame;
         // leaving ends it and clears the terminal, and the images with it, before the text screen.
         EXPECT_LT(launcher.written.find("\x1b[?80h", before), frames[0].start) << c.what;
@@ -155,7 +158,10 @@ TEST(PixelScreensaver, KittyImagesAreTheFrameBufferItselfAndGoAwayAfter) {
     Fixture fixture = standardFixture();
     Launcher launcher;
     size_t before = 0;
-    ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", before));
+    int64_t escaped = 0;
+    ASSERT_TRUE(
+        startScreensaver(launcher, fixture, LaunchSettings(), "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c", before, escaped));
+    int64_t shown = millisecondsNow() - escaped;
     expectMainScreenBack(launcher, fixture, before, "kitty");
 
     std::vector<OutputFrame> frames = framesIn(launcher.written, before);
@@ -169,7 +175,7 @@ TEST(PixelScreensaver, KittyImagesAreTheFrameBufferItselfAndGoAwayAfter) {
     if (!lines.empty()) {
         EXPECT_EQ(lines[0], 1) << "the first frame shows the first line alone";
     }
-    EXPECT_EQ(paceProblem(lines), "");
+    EXPECT_EQ(paceProblem(lines, shown), "");
     // Leaving takes the image away before the text screen comes back.
     size_t after = frames.back().end;
     EXPECT_LT(launcher.written.find("\x1b_Ga=d,d=I,i=1,q=2\x1b\\", after), launcher.written.find("OrvikPOS v3.2", after));
@@ -184,7 +190,8 @@ TEST(PixelScreensaver, ATerminalThatTakesNothingForAWhileGetsNoQueueOfFrames) {
     Fixture fixture = standardFixture();
     Launcher launcher;
     size_t before = 0;
-    ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b[6;20;10t\x1b[?62;4;22c", before));
+    int64_t escaped = 0;
+    ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b[6;20;10t\x1b[?62;4;22c", before, escaped));
     usleep(1500 * 1000);
     EXPECT_TRUE(waitForFrames(launcher, before, framesIn(launcher.written, before).size() + 6));
     expectMainScreenBack(launcher, fixture, before, "sixel");
@@ -205,7 +212,8 @@ TEST(PixelScreensaver, ASignalDuringTheFramesLeavesSixelDisplayModeToo) {
     Fixture fixture = standardFixture();
     Launcher launcher;
     size_t before = 0;
-    ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b[6;20;10t\x1b[?62;4;22c", before));
+    int64_t escaped = 0;
+    ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b[6;20;10t\x1b[?62;4;22c", before, escaped));
     kill(launcher.pid, SIGTERM);
     EXPECT_TRUE(waitForExit(launcher));
     size_t lastFrame = launcher.written.rfind("\x1b[?2026h");

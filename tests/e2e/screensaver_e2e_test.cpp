@@ -166,8 +166,10 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture, kind.settings)) << what;
         size_t before = launcher.written.size();
+        int64_t escaped = millisecondsNow();
         typeKeys(launcher, "\x1b");
         EXPECT_TRUE(waitForFrames(launcher, before, 6)) << what;
+        int64_t shown = millisecondsNow() - escaped;
         typeKeys(launcher, "1");
         EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << what;
         pumpFor(launcher, 300);
@@ -182,7 +184,7 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         EXPECT_EQ(problem, "") << what;
         EXPECT_GE(lines.size(), 6u) << what;
         EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << what;
-        EXPECT_EQ(paceProblem(lines), "") << what;
+        EXPECT_EQ(paceProblem(lines, shown), "") << what;
         EXPECT_EQ(launcher.written.find("\x1b_G") != std::string::npos, kind.kittyAsked) << what;
         stopLauncher(launcher);
         removeFixture(fixture);

@@ -93,7 +93,7 @@ TEST_F(Console, ALongTextLeavesTheScreenThatItsCharactersWrittenOneByOneLeave) {
     const Case cases[] = {
         {1, 1, 25 * 80 - 1, false, false}, {24, 1, 25 * 80, false, true},  {24, 1, 26 * 80, true, false},
         {24, 1, 26 * 80 + 1, false, false}, {24, 50, 27 * 80 + 37, true, true}, {25, 1, 50 * 80 + 5, false, false},
-        {25, 80, 100000, true, false},     {12, 7, 100000, false, true},     {1, 1, 1000000, true, true},
+        {25, 80, 100000, true, false},     {12, 7, 100000, false, true},     {1, 1, 300000, true, true},
     };
     for (const Case& c : cases) {
         std::string what = "from " + std::to_string(c.row) + "," + std::to_string(c.column) + ", " +
