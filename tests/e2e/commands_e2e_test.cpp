@@ -24,10 +24,9 @@ TEST(CommandsOnATerminal, DigitKeyRunsTheCommandOverTheMainScreen) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
     typeKeys(launcher, "1");
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 1, "ran one"));
-    pumpFor(launcher, 100);
     ExpectedScreen during = withoutPointer(expectedMainScreen(fixture, 1));
     for (int c = 1; c <= 7; ++c) during.cells[2 - 1][c - 1] = ExpectedCell{static_cast<uint8_t>("ran one"[c - 1]), 15, 1, true};
-    EXPECT_EQ(screenDifferences(launcher.emulator, during), "");
+    EXPECT_EQ(waitForScreen(launcher, during), "");
     int row, column;
     cursorPosition(launcher.emulator, row, column);
     EXPECT_EQ(row, 2);
@@ -37,19 +36,12 @@ TEST(CommandsOnATerminal, DigitKeyRunsTheCommandOverTheMainScreen) {
 
     typeKeys(launcher, "\r");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
-    pumpFor(launcher, 200);
-    EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
+    EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "");
     EXPECT_FALSE(launcher.emulator.cursorVisible);
     EXPECT_NE(launcher.emulator.mouseMode, VTERM_PROP_MOUSE_NONE);
     EXPECT_FALSE(launcher.ended);
     stopLauncher(launcher);
     removeFixture(fixture);
-}
-
-static bool waitForFile(Launcher& launcher, const std::string& path, int milliseconds = 5000) {
-    int64_t until = millisecondsNow() + milliseconds;
-    while (!fileExists(path) && millisecondsNow() < until) pumpFor(launcher, 20);
-    return fileExists(path);
 }
 
 // The shortcut regions' edges, and cells in no region: a digit key typed
@@ -77,8 +69,8 @@ TEST(CommandsOnATerminal, ClicksRunTheShortcutUnderThePointerAndNothingElsewhere
         if (click.shortcut) {
             EXPECT_TRUE(waitForFile(launcher, marker)) << "the key after the click";
         }
+        // Commands run one after the other: any the click started wrongly ran before the key's.
         EXPECT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder));
-        pumpFor(launcher, 100);
         for (int k = 1; k <= 9; ++k) {
             EXPECT_EQ(fileExists(ran(fixture, k)), k == click.shortcut)
                 << "shortcut " << k << " after a click at row " << click.row << " column " << click.column;
@@ -89,18 +81,6 @@ TEST(CommandsOnATerminal, ClicksRunTheShortcutUnderThePointerAndNothingElsewhere
     EXPECT_FALSE(launcher.ended);
     stopLauncher(launcher);
     removeFixture(fixture);
-}
-
-static bool screenShows(const Launcher& launcher, const std::string& glyphs) {
-    for (int r = 1; r <= 25; ++r)
-        if (seenGlyphs(launcher.emulator, r).find(glyphs) != std::string::npos) return true;
-    return false;
-}
-
-static bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds = 5000) {
-    int64_t until = millisecondsNow() + milliseconds;
-    while (!screenShows(launcher, glyphs) && millisecondsNow() < until) pumpFor(launcher, 20);
-    return screenShows(launcher, glyphs);
 }
 
 TEST(CommandsOnATerminal, EmptyCommandStartsTheInterpreterForTheUser) {
@@ -115,8 +95,7 @@ TEST(CommandsOnATerminal, EmptyCommandStartsTheInterpreterForTheUser) {
     EXPECT_TRUE(waitForScreenText(launcher, "interactive-42"));
     typeKeys(launcher, "exit\r");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
-    pumpFor(launcher, 200);
-    EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
+    EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "");
     stopLauncher(launcher);
     removeFixture(fixture);
 }
@@ -134,18 +113,15 @@ TEST(CommandsOnATerminal, InterruptEndsTheCommandAndAStopLetsItGoOn) {
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 1, "sleeping"));
     kill(launcher.pid, SIGINT);  // ignored while the command runs, as system() does
     kill(launcher.pid, SIGQUIT);
-    pumpFor(launcher, 200);
-    EXPECT_FALSE(launcher.ended);
     typeKeys(launcher, "\x03");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:", 3000));
-    EXPECT_FALSE(launcher.ended);
+    EXPECT_FALSE(launcher.ended) << "a launcher that took the signals would be gone before it drew again";
 
     typeKeys(launcher, "6");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, "stopping went on"));
     typeKeys(launcher, "\r");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, std::string(31, ' ') + "Keyboard Commands:"));
-    pumpFor(launcher, 200);
-    EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
+    EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "");
     stopLauncher(launcher);
     removeFixture(fixture);
 }

@@ -54,7 +54,7 @@ TEST(ExitOnATerminal, QuitLeavesTheExitScreenAndTheTerminalAsItWas) {
         ASSERT_TRUE(startAtMainScreen(launcher, fixture));
         typeKeys(launcher, key);
         ASSERT_TRUE(waitForExit(launcher)) << key;
-        pumpFor(launcher, 50);
+        takeInTheRest(launcher);
         EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << key;
         expectExitScreen(launcher);
         expectModesAsBefore(launcher, key);
@@ -71,7 +71,7 @@ TEST(ExitOnATerminal, WhatTheShellWritesNextIsLightGreyOnBlack) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
     typeKeys(launcher, "q");
     ASSERT_TRUE(waitForExit(launcher));
-    pumpFor(launcher, 50);
+    takeInTheRest(launcher);
     const char prompt[] = "$ ls\r\nfolders.dat\r\n$ ";
     feedEmulator(launcher.emulator, prompt, sizeof prompt - 1);
     for (int row = 7; row <= 9; ++row)
@@ -91,7 +91,7 @@ TEST(ExitOnATerminal, ClickOnQuitToDosLeavesTheExitScreen) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
     clickAt(launcher, 10, 60);
     ASSERT_TRUE(waitForExit(launcher));
-    pumpFor(launcher, 50);
+    takeInTheRest(launcher);
     EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
     expectExitScreen(launcher);
     expectModesAsBefore(launcher, "click");
@@ -107,7 +107,7 @@ TEST(ExitOnATerminal, SignalsRestoreTheTerminal) {
         ASSERT_TRUE(startAtMainScreen(launcher, fixture));
         kill(launcher.pid, signal);
         ASSERT_TRUE(waitForExit(launcher)) << strsignal(signal);
-        pumpFor(launcher, 50);
+        takeInTheRest(launcher);
         EXPECT_TRUE(WIFSIGNALED(launcher.status) && WTERMSIG(launcher.status) == signal) << strsignal(signal);
         expectModesAsBefore(launcher, strsignal(signal));
         EXPECT_EQ(seenGlyphs(launcher.emulator, 2, 32, 49), "Keyboard Commands:") << "the screen stays as drawn";
@@ -125,11 +125,11 @@ TEST(ExitOnATerminal, NoFoldersFileGivesTheErrorScreenThenTheExitScreen) {
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 1, "Please send an e-mail to "));
     EXPECT_NE(launcher.written.find("Initialize Setting File\r\n"), std::string::npos);
     EXPECT_EQ(launcher.written.find("Initialize Screen"), std::string::npos);
-    pumpFor(launcher, 300);
+    pumpFor(launcher, 300);  // a while for it to end by itself, which it must not
     EXPECT_FALSE(launcher.ended) << "the error screen waits for a key";
     typeKeys(launcher, "x");
     ASSERT_TRUE(waitForExit(launcher));
-    pumpFor(launcher, 50);
+    takeInTheRest(launcher);
     EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
     expectExitScreen(launcher);
     expectModesAsBefore(launcher, "after the error screen");
@@ -178,7 +178,7 @@ TEST(ExitOnATerminal, UnusableTerminalTypeIsAOneLineMessage) {
         Launcher launcher;
         startLauncher(launcher, fixture.folder, settings);
         ASSERT_TRUE(waitForExit(launcher)) << term;
-        pumpFor(launcher, 50);
+        takeInTheRest(launcher);
         EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << term;
         EXPECT_EQ(launcher.written.find("orvikpos: "), 0u) << term << ": " << launcher.written;
         EXPECT_EQ(launcher.written.find('\n'), launcher.written.size() - 1) << term << ": " << launcher.written;

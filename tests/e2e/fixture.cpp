@@ -159,3 +159,29 @@ ExpectedScreen pointerMovedTo(ExpectedScreen screen, int row, int column) {
     cell.background = (cell.background & 7) ^ 7;
     return screen;
 }
+
+std::string waitForScreen(Launcher& launcher, const ExpectedScreen& expected, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    std::string differences;
+    while ((differences = screenDifferences(launcher.emulator, expected)) != "" && millisecondsNow() < until)
+        pumpFor(launcher, 20);
+    return differences;
+}
+
+bool waitForFile(Launcher& launcher, const std::string& path, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!fileExists(path) && millisecondsNow() < until) pumpFor(launcher, 20);
+    return fileExists(path);
+}
+
+static bool screenShows(const Launcher& launcher, const std::string& glyphs) {
+    for (int r = 1; r <= 25; ++r)
+        if (seenGlyphs(launcher.emulator, r).find(glyphs) != std::string::npos) return true;
+    return false;
+}
+
+bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!screenShows(launcher, glyphs) && millisecondsNow() < until) pumpFor(launcher, 20);
+    return screenShows(launcher, glyphs);
+}

@@ -47,3 +47,8 @@ std::string screenDifferences(const Emulator& emulator, const ExpectedScreen& ex
 
 // Started in the fixture's folder and waited for until the main screen stands.
 bool startAtMainScreen(Launcher& launcher, const Fixture& fixture, const LaunchSettings& settings = LaunchSettings());
+// Waits until the screen is as expected; the differences when it never was.
+std::string waitForScreen(Launcher& launcher, const ExpectedScreen& expected, int milliseconds = 5000);
+bool waitForFile(Launcher& launcher, const std::string& path, int milliseconds = 5000);
+// Waits until the glyphs stand anywhere on the screen.
+bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds = 5000);

@@ -34,13 +34,12 @@ TEST(FoldersOnATerminal, FolderKeysAndTheFolderRowSwitchFolders) {
         }
         const std::string& name = fixture.folderNames[change.folder - 1];
         EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: " + name));
-        pumpFor(launcher, 200);
         ExpectedScreen expected = expectedMainScreen(fixture, change.folder);
         expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
         pointerOver(expected, pointerRow, pointerColumn);
         // Redrawn without a clear: the longer name of the folder before may stay behind on row 6.
         for (int c = 46; c <= 60; ++c) expected.cells[6 - 1][c - 1].compared = false;
-        EXPECT_EQ(screenDifferences(launcher.emulator, expected), "")
+        EXPECT_EQ(waitForScreen(launcher, expected), "")
             << "to folder " << change.folder << (change.key ? std::string(" by ") + change.key : " by a click");
     }
     stopLauncher(launcher);
@@ -102,7 +101,7 @@ TEST(FoldersOnATerminal, AButtonHeldOverAFolderShowsItUntilReleased) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
     typeKeys(launcher, "\x1b[<0;30;15M");
     EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Beta"));
-    pumpFor(launcher, 300);
+    pumpFor(launcher, 300);  // held over passes of the main loop
     EXPECT_FALSE(launcher.ended);
     typeKeys(launcher, "\x1b[<0;30;15m#");
     EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Gamma"));

@@ -2,14 +2,7 @@
 
 #include "graphicsoutput.h"
 
-bool waitForProbe(Launcher& launcher, size_t from) {
-    int64_t until = millisecondsNow() + 5000;
-    while (launcher.written.find("\x1b[c", from) == std::string::npos) {
-        if (millisecondsNow() >= until) return false;
-        pumpFor(launcher, 10);
-    }
-    return true;
-}
+bool waitForProbe(Launcher& launcher, size_t from) { return waitForOutput(launcher, "\x1b[c", from); }
 
 bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds) {
     int64_t until = millisecondsNow() + milliseconds;
@@ -21,12 +14,7 @@ bool waitForFrames(Launcher& launcher, size_t from, size_t count, int millisecon
 }
 
 bool waitForMainScreenAgain(Launcher& launcher, const Fixture& fixture, size_t from) {
-    int64_t until = millisecondsNow() + 5000;
-    while (launcher.written.find("OrvikPOS v3.2", from) == std::string::npos) {
-        if (millisecondsNow() >= until) return false;
-        pumpFor(launcher, 10);
-    }
-    return waitForGlyphs(launcher, 20, 1, fixture.folder);
+    return waitForOutput(launcher, "OrvikPOS v3.2", from) && waitForGlyphs(launcher, 20, 1, fixture.folder);
 }
 
 ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture) {

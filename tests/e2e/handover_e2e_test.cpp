@@ -2,6 +2,7 @@
 // no mouse report of the launcher's reaches them, and the modes a command
 // leaves behind spoil neither the launcher's screen nor the shell's after it.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,11 +33,19 @@ std::string leftForTheNextProgram(Launcher& launcher) {
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     tcsetattr(launcher.slave, TCSANOW, &raw);
+    // Typed now, the mark reaches the reader behind everything typed before.
+    const std::string mark = "\x1b]7777;all typed\x07";
+    typeKeys(launcher, mark);
     std::string left;
-    char buffer[256];
-    ssize_t n;
-    while ((n = read(launcher.slave, buffer, sizeof buffer)) > 0) left.append(buffer, static_cast<size_t>(n));
-    return left;
+    int64_t until = millisecondsNow() + 5000;
+    while (left.find(mark) == std::string::npos && millisecondsNow() < until) {
+        char buffer[256];
+        ssize_t n = read(launcher.slave, buffer, sizeof buffer);
+        if (n > 0) left.append(buffer, static_cast<size_t>(n));
+        struct pollfd input = {launcher.slave, POLLIN, 0};
+        if (n <= 0) poll(&input, 1, 20);
+    }
+    return left.substr(0, left.find(mark));
 }
 
 // Shortcut 5 reads whatever reaches it for 0.3 s into a file.
@@ -72,19 +81,16 @@ TEST(HandOver, NoMouseReportReachesTheNextProgram) {
         typeKeys(launcher, c.second);
         if (c.quits) {
             ASSERT_TRUE(waitForExit(launcher)) << c.what;
-            pumpFor(launcher, 100);
+            takeInTheRest(launcher);
             EXPECT_EQ(shown(leftForTheNextProgram(launcher)), "") << c.what;
             EXPECT_EQ(seenGlyphs(launcher.emulator, 7), std::string(80, ' ')) << c.what << ": nothing echoed";
         } else {
             std::string got = fixture.folder + "/Alpha-got5", done = fixture.folder + "/Alpha-done5";
-            int64_t until = millisecondsNow() + 5000;
-            while (!fileExists(done) && millisecondsNow() < until) pumpFor(launcher, 20);
-            ASSERT_TRUE(fileExists(done)) << c.what;
-            pumpFor(launcher, 300);
+            ASSERT_TRUE(waitForFile(launcher, done)) << c.what;
             EXPECT_EQ(shown(readBytes(got)), "") << c.what << ": the command read it";
             ExpectedScreen expected =
                 pointerMovedTo(expectedMainScreen(fixture, c.folderAfter), c.pointerRow, c.pointerColumn);
-            EXPECT_EQ(screenDifferences(launcher.emulator, expected), "") << c.what;
+            EXPECT_EQ(waitForScreen(launcher, expected), "") << c.what;
             EXPECT_FALSE(launcher.ended) << c.what;
         }
         stopLauncher(launcher);
@@ -125,13 +131,13 @@ TEST(HandOver, ModesACommandLeavesAreResetWhenTheLauncherComesBack) {
         ASSERT_TRUE(startAtMainScreen(launcher, fixture, wide)) << c.what;
         typeKeys(launcher, "1");
         ASSERT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder)) << c.what;
-        pumpFor(launcher, 1100);  // past a tick of the clock, whose rewrite an insert mode would shift
-        EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "") << c.what;
+        ASSERT_TRUE(waitForClockTick(launcher)) << c.what;  // whose rewrite an insert mode would shift
+        EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "") << c.what;
         EXPECT_FALSE(launcher.emulator.altScreen) << c.what;
 
         typeKeys(launcher, "q");
         ASSERT_TRUE(waitForExit(launcher)) << c.what;
-        pumpFor(launcher, 50);
+        takeInTheRest(launcher);
         EXPECT_FALSE(launcher.emulator.altScreen) << c.what << ", after quitting";
         feedEmulator(launcher.emulator, c.nextWrites.data(), c.nextWrites.size());
         EXPECT_EQ(seenGlyphs(launcher.emulator, c.row, c.column, c.column + static_cast<int>(c.glyphs.size()) - 1),
@@ -160,9 +166,7 @@ TEST(HandOver, ATerminalThatNeverAnswersIsWaitedForBriefly) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent));
     int64_t started = millisecondsNow();
     typeKeys(launcher, "1");
-    std::string ran = fixture.folder + "/Alpha-ran1";
-    while (!fileExists(ran) && millisecondsNow() < started + 5000) pumpFor(launcher, 20);
-    EXPECT_TRUE(fileExists(ran));
+    EXPECT_TRUE(waitForFile(launcher, fixture.folder + "/Alpha-ran1"));
     EXPECT_LT(millisecondsNow() - started, 2000) << "milliseconds to the command";
     ASSERT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder));
     started = millisecondsNow();

@@ -151,7 +151,9 @@ void expectRepliesAreNoKeys(Place place) {
     if (place == errorScreen) unlink((fixture.folder + "/Beta.dat").c_str());
     Launcher launcher;
     ASSERT_TRUE(enterPlace(launcher, fixture, place)) << placeNames[place];
-    pumpFor(launcher, 100);
+    int64_t until = millisecondsNow() + 5000;
+    while (problemAt(launcher, fixture, place) != "" && millisecondsNow() < until) pumpFor(launcher, 20);
+    ASSERT_EQ(problemAt(launcher, fixture, place), "") << placeNames[place] << ", before any reply";
     for (const Reply& reply : replies) {
         std::string what = "\"" + shown(reply.bytes) + "\" at " + placeNames[place];
         if (reply.cut > 0) {
@@ -208,7 +210,7 @@ TEST(QueuedInput, IsTakenAtOnceNotOncePerSecond) {
         Fixture fixture = standardFixture();
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << burst.what;
-        pumpFor(launcher, 100);
+        ASSERT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "") << burst.what;
         int64_t started = millisecondsNow();
         typeKeys(launcher, burst.bytes);
         EXPECT_TRUE(waitForGlyphs(launcher, 1, 26, "Orvik Professional OS v3.2", burst.milliseconds)) << burst.what;

@@ -105,19 +105,20 @@ static void noticeEnd(Launcher& launcher) {
     }
 }
 
-static bool readOutput(Launcher& launcher) {
+static void takeIn(Launcher& launcher, const char* bytes, size_t count) {
+    launcher.written.append(bytes, count);
+    feedEmulator(launcher.emulator, bytes, count);
+    std::string replies = emulatorReplies(launcher.emulator);
+    if (!replies.empty() && launcher.emulatorAnswers) typeKeys(launcher, replies);
+}
+
+static void readOutput(Launcher& launcher) {
     char buffer[4096];
-    bool any = false;
     for (;;) {
         ssize_t n = read(launcher.master, buffer, sizeof buffer);
         if (n <= 0) break;
-        any = true;
-        launcher.written.append(buffer, static_cast<size_t>(n));
-        feedEmulator(launcher.emulator, buffer, static_cast<size_t>(n));
+        takeIn(launcher, buffer, static_cast<size_t>(n));
     }
-    std::string replies = emulatorReplies(launcher.emulator);
-    if (!replies.empty() && launcher.emulatorAnswers) typeKeys(launcher, replies);
-    return any;
 }
 
 void pumpFor(Launcher& launcher, int milliseconds) {
@@ -172,6 +173,47 @@ bool waitForExit(Launcher& launcher, int milliseconds) {
     int64_t until = millisecondsNow() + milliseconds;
     while (!launcher.ended && millisecondsNow() < until) pumpFor(launcher, 20);
     return launcher.ended;
+}
+
+bool waitForOutput(Launcher& launcher, const std::string& bytes, size_t from, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (launcher.written.find(bytes, from) == std::string::npos) {
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 10);
+    }
+    return true;
+}
+
+bool waitForClockTick(Launcher& launcher, int milliseconds) {
+    std::string shown = seenGlyphs(launcher.emulator, 1, 1, 8);
+    int64_t until = millisecondsNow() + milliseconds;
+    while (seenGlyphs(launcher.emulator, 1, 1, 8) == shown) {
+        if (millisecondsNow() >= until) return false;
+        pumpFor(launcher, 10);
+    }
+    return true;
+}
+
+void takeInTheRest(Launcher& launcher) {
+    // The terminal delivers what reaches it in order, so a mark written to it
+    // now comes out behind the last byte the launcher wrote.
+    static const std::string mark = "\x1b]7777;all taken in\x07";
+    if (write(launcher.slave, mark.data(), mark.size()) != static_cast<ssize_t>(mark.size())) abort();
+    std::string pending;
+    int64_t until = millisecondsNow() + 5000;
+    size_t at;
+    while ((at = pending.find(mark)) == std::string::npos && millisecondsNow() < until) {
+        char buffer[4096];
+        ssize_t n = read(launcher.master, buffer, sizeof buffer);
+        if (n > 0) {
+            pending.append(buffer, static_cast<size_t>(n));
+        } else {
+            struct pollfd output = {launcher.master, POLLIN, 0};
+            poll(&output, 1, 20);
+        }
+    }
+    takeIn(launcher, pending.data(), at == std::string::npos ? pending.size() : at);
+    noticeEnd(launcher);
 }
 
 void stopLauncher(Launcher& launcher) {

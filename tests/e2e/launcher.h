@@ -53,5 +53,11 @@ void resizeTerminal(Launcher& launcher, int rows, int columns);
 // Waits until the glyphs (code page 437 bytes) stand at the place.
 bool waitForGlyphs(Launcher& launcher, int row, int column, const std::string& glyphs, int milliseconds = 5000);
 bool waitForExit(Launcher& launcher, int milliseconds = 5000);
+// Waits until the launcher has written the bytes at or after 'from'.
+bool waitForOutput(Launcher& launcher, const std::string& bytes, size_t from = 0, int milliseconds = 5000);
+// Waits until the clock at the top left shows another second.
+bool waitForClockTick(Launcher& launcher, int milliseconds = 3000);
+// After the end: takes in every byte the launcher wrote, none left on the way.
+void takeInTheRest(Launcher& launcher);
 
 int64_t millisecondsNow();

@@ -20,12 +20,11 @@ TEST(MainScreenOnATerminal, MatchesItsLayoutOnEachKindOfTerminal) {
         Fixture fixture = standardFixture();
         Launcher launcher;
         EXPECT_TRUE(startAtMainScreen(launcher, fixture, kind)) << describe(kind);
-        pumpFor(launcher, 200);
         ExpectedScreen expected = expectedMainScreen(fixture, 1);
         // The Linux console has a mouse only through gpm.
         if (launcher.written.find("Mouse not found") != std::string::npos)
             expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
-        EXPECT_EQ(screenDifferences(launcher.emulator, expected), "") << describe(kind);
+        EXPECT_EQ(waitForScreen(launcher, expected), "") << describe(kind);
         EXPECT_FALSE(launcher.emulator.cursorVisible) << describe(kind);
         if (!kind.colorterm.empty()) {
             for (int r = 1; r <= 25; ++r)
@@ -74,14 +73,14 @@ TEST(MainScreenOnATerminal, AnIdleLauncherWritesOnlyTheClock) {
     Fixture fixture = standardFixture();
     Launcher launcher;
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
-    pumpFor(launcher, 300);
+    ASSERT_TRUE(waitForClockTick(launcher));
     launcher.emulator.recordDamage = true;
-    pumpFor(launcher, 3000);
+    for (int tick = 1; tick <= 3; ++tick) ASSERT_TRUE(waitForClockTick(launcher)) << "tick " << tick;
     for (const auto& cell : launcher.emulator.damaged) {
         bool clock = cell.first == 1 && (cell.second <= 8 || cell.second >= 71);
         EXPECT_TRUE(clock) << "row " << cell.first << " column " << cell.second << " written while idle";
     }
-    EXPECT_TRUE(launcher.emulator.damaged.count({1, 8}));  // three seconds went by
+    EXPECT_TRUE(launcher.emulator.damaged.count({1, 8}));
     EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
     stopLauncher(launcher);
     removeFixture(fixture);
@@ -110,7 +109,8 @@ TEST(MainScreenOnATerminal, PointerFollowsTheMouseWithinItsLimits) {
     plain.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
     for (const Move& move : moves) {
         typeKeys(launcher, "\x1b[<35;" + std::to_string(move.column) + ";" + std::to_string(move.row) + "M");
-        pumpFor(launcher, 300);
+        EXPECT_EQ(waitForScreen(launcher, pointerMovedTo(screen, move.shownRow, move.shownColumn)), "")
+            << "pointer moved to row " << move.row << " column " << move.column;
         ExpectedScreen rest = plain;
         rest.cells[move.shownRow - 1][move.shownColumn - 1].compared = false;
         EXPECT_EQ(screenDifferences(launcher.emulator, rest), "") << "pointer moved to row " << move.row
@@ -146,12 +146,11 @@ TEST(MainScreenOnATerminal, WithoutAMouseTheKeyboardAloneWorks) {
     EXPECT_EQ(launcher.emulator.mouseMode, VTERM_PROP_MOUSE_NONE);
     typeKeys(launcher, "#");
     EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Gamma"));
-    pumpFor(launcher, 200);
     ExpectedScreen expected = expectedMainScreen(fixture, 3);
     expected.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
     // A terminal that wraps at once cannot be written in its last cell without scrolling.
     expected.cells[25 - 1][80 - 1].compared = false;
-    EXPECT_EQ(screenDifferences(launcher.emulator, expected), "");
+    EXPECT_EQ(waitForScreen(launcher, expected), "");
     stopLauncher(launcher);
     removeFixture(fixture);
 }

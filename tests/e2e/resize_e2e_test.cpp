@@ -22,8 +22,7 @@ TEST(ResizeOnATerminal, NoticeWhileTooSmallThenTheWholeScreen) {
             continue;
         }
         EXPECT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder)) << size.columns << " x " << size.rows;
-        pumpFor(launcher, 200);
-        EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "")
+        EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "")
             << size.columns << " x " << size.rows;
     }
     EXPECT_FALSE(launcher.ended);
@@ -41,8 +40,7 @@ TEST(ResizeOnATerminal, StartedTooSmallItWaitsForTheTerminalToGrow) {
     EXPECT_TRUE(waitForGlyphs(launcher, 1, 1, "OrvikPOS needs a terminal of at least 80 x 25"));
     resizeTerminal(launcher, 25, 80);
     EXPECT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder));
-    pumpFor(launcher, 200);
-    EXPECT_EQ(screenDifferences(launcher.emulator, expectedMainScreen(fixture, 1)), "");
+    EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "");
     stopLauncher(launcher);
     removeFixture(fixture);
 }
@@ -83,13 +81,16 @@ TEST(ResizeOnATerminal, TheNoticeFitsAnyWidthAndSaysHowToGoOn) {
     for (const Size& size : sizes) {
         std::string what = std::to_string(size.columns) + " x " + std::to_string(size.rows);
         resizeTerminal(launcher, size.rows, size.columns);
-        ASSERT_TRUE(waitForGlyphs(launcher, 1, 1, "OrvikPOS needs")) << what;
-        pumpFor(launcher, 100);
-        std::string problem;
-        std::string text = noticeText(launcher, size.rows, size.columns, problem);
-        EXPECT_EQ(text, "OrvikPOS needs a terminal of at least 80 x 25; this one is " + what +
-                            ". Make the window larger, or press Q to quit.")
-            << what;
+        const std::string notice = "OrvikPOS needs a terminal of at least 80 x 25; this one is " + what +
+                                   ". Make the window larger, or press Q to quit.";
+        std::string problem, text;
+        int64_t until = millisecondsNow() + 5000;
+        do {
+            pumpFor(launcher, 20);
+            problem = "";
+            text = noticeText(launcher, size.rows, size.columns, problem);
+        } while ((text != notice || launcher.emulator.cursorVisible) && millisecondsNow() < until);
+        EXPECT_EQ(text, notice) << what;
         EXPECT_EQ(problem, "") << what;
         EXPECT_FALSE(launcher.emulator.cursorVisible) << what;
     }
@@ -111,7 +112,7 @@ TEST(ResizeOnATerminal, QAtTheNoticeLeavesTheExitScreensTextsAsLines) {
     ASSERT_TRUE(waitForGlyphs(launcher, 1, 1, "OrvikPOS needs a terminal"));
     typeKeys(launcher, "q");
     ASSERT_TRUE(waitForExit(launcher));
-    pumpFor(launcher, 50);
+    takeInTheRest(launcher);
     EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
     std::string screen;
     for (int row = 1; row <= 20; ++row) screen += trimmed(seenGlyphs(launcher.emulator, row, 1, 60)) + "\n";
@@ -135,11 +136,6 @@ TEST(ResizeOnATerminal, TheScreensaverShowsTheNoticeAndGoesOn) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
     typeKeys(launcher, "\x1b");
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, std::string(18, ' ')));
-    pumpFor(launcher, 300);
-    resizeTerminal(launcher, 20, 60);
-    EXPECT_TRUE(waitForGlyphs(launcher, 1, 1, "OrvikPOS needs a terminal"));
-    resizeTerminal(launcher, 25, 80);
-    int64_t until = millisecondsNow() + 5000;
     auto halfBlocks = [&] {
         for (int column = 1; column <= 80; ++column) {
             uint8_t glyph = seenCell(launcher.emulator, 20, column).glyph;
@@ -147,6 +143,13 @@ TEST(ResizeOnATerminal, TheScreensaverShowsTheNoticeAndGoesOn) {
         }
         return false;
     };
+    int64_t until = millisecondsNow() + 5000;
+    while (!halfBlocks() && millisecondsNow() < until) pumpFor(launcher, 20);
+    ASSERT_TRUE(halfBlocks()) << "the fan on row 20";
+    resizeTerminal(launcher, 20, 60);
+    EXPECT_TRUE(waitForGlyphs(launcher, 1, 1, "OrvikPOS needs a terminal"));
+    resizeTerminal(launcher, 25, 80);
+    until = millisecondsNow() + 5000;
     while (!halfBlocks() && millisecondsNow() < until) pumpFor(launcher, 20);
     EXPECT_TRUE(halfBlocks()) << "the fan again on row 20";
     EXPECT_NE(seenGlyphs(launcher.emulator, 1, 1, 14), "OrvikPOS needs");

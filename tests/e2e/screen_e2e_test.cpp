@@ -88,10 +88,7 @@ TEST(InsideGnuScreen, EscPressedTwiceStartsTheScreensaverAndTheMouseWorks) {
     EXPECT_TRUE(mainScreenShown(launcher)) << "the main screen stays";
 
     clickAt(launcher, 8, 30);
-    int64_t until = millisecondsNow() + 5000;
-    std::string ran = fixture.folder + "/Alpha-ran5";
-    while (!fileExists(ran) && millisecondsNow() < until) pumpFor(launcher, 20);
-    EXPECT_TRUE(fileExists(ran)) << "a click on shortcut 5 runs it";
+    EXPECT_TRUE(waitForFile(launcher, fixture.folder + "/Alpha-ran5")) << "a click on shortcut 5 runs it";
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
 
     typeKeys(launcher, "q");

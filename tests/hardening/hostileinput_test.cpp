@@ -57,7 +57,6 @@ TEST(HostileInput, SequencesCutByAPauseNeitherHangNorCrash) {
         typeKeys(launcher, cut.before);
         pumpFor(launcher, 600);  // longer than the launcher waits for the rest of a sequence
         typeKeys(launcher, cut.after);
-        pumpFor(launcher, 200);
         expectEndedWell(launcher, what);
         stopLauncher(launcher);
         removeFixture(fixture);
@@ -127,7 +126,11 @@ TEST(HostileInput, MouseReportsBeyondTheScreenAreTakenAtItsEdge) {
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
         clickAt(launcher, r.row, r.column);
-        pumpFor(launcher, 500);
+        if (r.shortcutRun) {
+            EXPECT_TRUE(waitForFile(launcher, fixture.folder + "/Alpha-ran" + std::to_string(r.shortcutRun))) << what;
+        } else {
+            pumpFor(launcher, 500);  // the time a wrong shortcut has to show itself
+        }
         for (int k = 1; k <= 9; ++k)
             EXPECT_EQ(fileExists(fixture.folder + "/Alpha-ran" + std::to_string(k)), k == r.shortcutRun)
                 << what << ": shortcut " << k;
@@ -148,7 +151,6 @@ TEST(HostileInput, NamesWithTerminalControlsArriveAsGlyphs) {
     writeShortcutFile(fixture, 1);
     Launcher launcher;
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
-    pumpFor(launcher, 200);
 
     ExpectedScreen expected = expectedMainScreen(fixture, 1);
     const int places[3] = {4, 29, 54};
@@ -159,7 +161,7 @@ TEST(HostileInput, NamesWithTerminalControlsArriveAsGlyphs) {
         for (size_t i = 0; i < glyphs.length; ++i)
             entry[i] = ExpectedCell{static_cast<uint8_t>(glyphs.bytes[i]), 15, 0, true};
     }
-    EXPECT_EQ(screenDifferences(launcher.emulator, expected), "");
+    EXPECT_EQ(waitForScreen(launcher, expected), "");
 
     const std::string& out = launcher.written;
     const char* const never[] = {"\x1b]", "\x1b#", "\x1b(0", "\x1b" "c", "\x1bP+q", "\x1b[6n",

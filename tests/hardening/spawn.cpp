@@ -14,6 +14,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/pidfd.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -178,20 +179,20 @@ void closeTerminal(Launcher& launcher) {
     launcher.master = -1;
 }
 
+bool waitForProcessEnd(pid_t pid, int milliseconds) {
+    int handle = pidfd_open(pid, 0);
+    if (handle < 0) return errno == ESRCH;
+    struct pollfd ended = {handle, POLLIN, 0};
+    bool gone = poll(&ended, 1, milliseconds) == 1;
+    close(handle);
+    return gone;
+}
+
 bool waitForEnd(Launcher& launcher, int milliseconds) {
-    int64_t until = millisecondsNow() + milliseconds;
-    while (!launcher.ended && millisecondsNow() < until) {
-        if (launcher.master >= 0) {
-            pumpFor(launcher, 20);
-            continue;
-        }
-        int status = 0;
-        if (waitpid(launcher.pid, &status, WNOHANG) == launcher.pid) {
-            launcher.ended = true;
-            launcher.status = status;
-        } else {
-            usleep(10000);
-        }
+    if (launcher.master >= 0) return waitForExit(launcher, milliseconds);
+    if (!launcher.ended && waitForProcessEnd(launcher.pid, milliseconds)) {
+        waitpid(launcher.pid, &launcher.status, 0);
+        launcher.ended = true;
     }
     return launcher.ended;
 }

@@ -44,6 +44,8 @@ long peakMemoryKiB(pid_t pid);
 void closeTerminal(Launcher& launcher);
 // Ended within the time; the exit status is in launcher.status.
 bool waitForEnd(Launcher& launcher, int milliseconds);
+// Any process, a child or not; true once it has ended (a child of ours: become a zombie).
+bool waitForProcessEnd(pid_t pid, int milliseconds);
 // The bytes fed in pieces while the launcher's output is taken in, so that
 // neither side blocks on a full terminal buffer.
 void feedInput(Launcher& launcher, const std::string& bytes);

@@ -70,6 +70,36 @@ bool bringTo(Launcher& launcher, Fixture& fixture, Place place, const ChildSetup
     return false;
 }
 
+// A line of a file under /proc/PID after its name; the whole file for "".
+std::string processField(pid_t pid, const char* file, const char* name) {
+    std::string text = readBytes("/proc/" + std::to_string(pid) + "/" + file);
+    size_t at = text.find(name);
+    if (at == std::string::npos) return std::string();
+    at += strlen(name);
+    return text.substr(at, text.find('\n', at) - at);
+}
+
+std::string timesScheduled(pid_t pid) {
+    return processField(pid, "status", "voluntary_ctxt_switches:") + processField(pid, "status", "nonvoluntary_ctxt_switches:");
+}
+
+// "" once the process has been seen asleep in a wait for a child, and then
+// neither woken nor scheduled at any of a run of looks; else what it did.
+std::string sleepsWaitingForAChild(pid_t pid) {
+    int64_t until = millisecondsNow() + 5000;
+    while (processField(pid, "wchan", "") != "do_wait") {
+        if (millisecondsNow() >= until) return "never seen waiting for a child; in " + processField(pid, "wchan", "");
+        usleep(10000);
+    }
+    std::string before = timesScheduled(pid);
+    for (int look = 0; look < 20; ++look) {
+        usleep(10000);
+        if (processField(pid, "wchan", "") != "do_wait") return "woke up, in " + processField(pid, "wchan", "");
+    }
+    if (timesScheduled(pid) != before) return "scheduled meanwhile: " + before + " then " + timesScheduled(pid);
+    return "";
+}
+
 TEST(TerminalGone, ClosingTheTerminalEndsTheLauncherWithoutSpinning) {
     const Place places[] = {atMainScreen, inEditorListing, inTypedLine, atErrorScreen, whileCommandRuns, inScreensaver};
     for (bool hangupBlocked : {false, true}) {
@@ -85,10 +115,9 @@ TEST(TerminalGone, ClosingTheTerminalEndsTheLauncherWithoutSpinning) {
             pid_t command = atoi(readBytes(fixture.folder + "/command.pid").c_str());
             if (place == whileCommandRuns && hangupBlocked) {
                 // Only the launcher hears of the hangup, and it does not end while it
-                // waits for the command; it waits without using the processor.
-                usleep(500000);
+                // waits for the command; it waits asleep in the kernel, never woken.
+                EXPECT_EQ(sleepsWaitingForAChild(launcher.pid), "") << what;
                 EXPECT_FALSE(waitForEnd(launcher, 0)) << what;
-                EXPECT_LT(processorMilliseconds(launcher.pid) - before, 100) << what << ": ms of processor time";
                 kill(command, SIGTERM);
             }
             bool ended = waitForEnd(launcher, 3000);
@@ -98,9 +127,7 @@ TEST(TerminalGone, ClosingTheTerminalEndsTheLauncherWithoutSpinning) {
                 EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << what;
             }
             if (place == whileCommandRuns) {
-                int64_t until = millisecondsNow() + 3000;
-                while (command > 0 && kill(command, 0) == 0 && millisecondsNow() < until) usleep(10000);
-                EXPECT_NE(kill(command, 0), 0) << what << ": the command outlived its terminal";
+                EXPECT_TRUE(command > 0 && waitForProcessEnd(command, 3000)) << what << ": the command outlived its terminal";
             }
             stopLauncher(launcher);
             removeFixture(fixture);
@@ -131,7 +158,7 @@ TEST(TerminalGone, EndingSignalsOutsideACommandRestoreTheTerminal) {
             pumpFor(launcher, 20);
             kill(launcher.pid, signal);
             ASSERT_TRUE(waitForExit(launcher)) << what;
-            pumpFor(launcher, 50);
+            takeInTheRest(launcher);
             EXPECT_TRUE(WIFSIGNALED(launcher.status) && WTERMSIG(launcher.status) == signal) << what;
             expectModesAsBefore(launcher, what);
             stopLauncher(launcher);
