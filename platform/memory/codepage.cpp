@@ -38,7 +38,7 @@ const uint16_t codePage437[256] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
-static int utf8Length(uint8_t lead) {
+int utf8SequenceLength(uint8_t lead) {
     if (lead >= 0xC2 && lead <= 0xDF) return 2;
     if (lead >= 0xE0 && lead <= 0xEF) return 3;
     if (lead >= 0xF0 && lead <= 0xF4) return 4;
@@ -89,7 +89,7 @@ Text utf8ToCodePage437(const Text& text) {
             continue;
         }
         uint8_t lead = static_cast<uint8_t>(text.bytes[at]);
-        int length = utf8Length(lead);
+        int length = utf8SequenceLength(lead);
         int32_t point = length > 1 ? decodeSequence(text.bytes, text.length, at, length) : -1;
         if (point < 0) {
             appendByte(glyphs, static_cast<char>(lead));
@@ -123,7 +123,7 @@ size_t encodeUtf8(int32_t point, char* out) {
 }
 
 size_t utf8CharacterLength(const char* bytes, size_t count, size_t at) {
-    int length = utf8Length(static_cast<uint8_t>(bytes[at]));
+    int length = utf8SequenceLength(static_cast<uint8_t>(bytes[at]));
     if (length > 1 && decodeSequence(bytes, count, at, length) >= 0) return static_cast<size_t>(length);
     return 1;
 }

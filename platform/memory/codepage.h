@@ -13,3 +13,5 @@ uint8_t glyphForCodePoint(int32_t point);
 size_t encodeUtf8(int32_t point, char* out);  // at most 4 bytes
 // Bytes of the character at 'at': a whole valid UTF-8 sequence, else 1.
 size_t utf8CharacterLength(const char* bytes, size_t count, size_t at);
+// The bytes a UTF-8 sequence with this lead byte has: 2 to 4, else 1.
+int utf8SequenceLength(uint8_t lead);

@@ -244,15 +244,8 @@ size_t skipSequenceRest(const char* bytes, size_t count, SkipState& state) {
 
 static bool continuationByte(char byte) { return (static_cast<uint8_t>(byte) & 0xC0) == 0x80; }
 
-static size_t utf8SequenceLength(uint8_t lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
-
 static DecodedInput characterInput(const char* bytes, size_t count) {
-    size_t wanted = utf8SequenceLength(static_cast<uint8_t>(bytes[0]));
+    size_t wanted = static_cast<size_t>(utf8SequenceLength(static_cast<uint8_t>(bytes[0])));
     for (size_t i = 1; i < wanted && i < count; ++i)
         if (!continuationByte(bytes[i])) return byteKey(static_cast<uint8_t>(bytes[0]));
     if (count < wanted) return outcome(inputNeedsMore, 0);
