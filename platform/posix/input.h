@@ -3,8 +3,6 @@
 #pragma once
 #include <stdint.h>
 
-// The key sequences of $TERM from terminfo, before the built-in ones.
-void loadKeySequences();
 // Reads what has arrived, without waiting, and decodes it.
 void readTerminalInput();
 // Milliseconds until a waiting partial sequence counts as complete; -1

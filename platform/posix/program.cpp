@@ -7,7 +7,7 @@
 #include "../platform.h"
 #include "../../shell/shell.h"
 #include "gpm.h"
-#include "input.h"
+#include "keysequences.h"
 #include "screen.h"
 #include "signals.h"
 #include "terminal.h"
