@@ -8,7 +8,6 @@ FolderSettings folderSettings;
 Text currentFolder;
 ShortcutSet shortcutSet;
 Text shortcutFilePath;
-int16_t mousePresent = 0;
 
 void startUp() {
     startScreensaverSequence();
@@ -24,7 +23,7 @@ void startUp() {
     setScreenMode(textMode);
     buildMouseThunk();
     writeText(Text("Getting Mouse Data"), true);
-    mousePresent = mouseReset();
+    int16_t mousePresent = mouseReset();
     if (mousePresent != -1) writeText(Text("Mouse not found"), true);
     mouseShow();
     mouseSetRange(10, 10, 630, 190);

@@ -8,7 +8,6 @@ extern FolderSettings folderSettings;  // read once at start-up
 extern Text currentFolder;
 extern ShortcutSet shortcutSet;        // the folder on display, read on every redraw
 extern Text shortcutFilePath;          // the editor's file, set by the dispatch
-extern int16_t mousePresent;
 
 // Where the main loop goes on after a pass.
 enum Continuation { nextPass, atResumeAfterCommand, atClearAndRedraw, atReloadAndRedraw };
