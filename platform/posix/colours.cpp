@@ -3,12 +3,7 @@
 #include <stdio.h>
 #include <term.h>
 
-const Rgb vgaColours[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
+#include "graphics/palette.h"
 
 const uint8_t ansiColourOfPc[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
@@ -39,16 +34,15 @@ static void appendCapability(std::string& out, const char* capability, int value
     out += slot->text[value];
 }
 
-static int rgbValue(const Rgb& c) { return c.red << 16 | c.green << 8 | c.blue; }
-
 static void appendDirect(std::string& out, const TerminalCapabilities& caps, bool foreground, int pc) {
-    const Rgb& c = vgaColours[pc];
+    uint32_t c = vgaRgb[pc];
     if (caps.directThroughTerminfo) {
-        appendCapability(out, foreground ? caps.foreground : caps.background, rgbValue(c));
+        appendCapability(out, foreground ? caps.foreground : caps.background, static_cast<int>(c));
         return;
     }
     char sequence[24];
-    snprintf(sequence, sizeof sequence, "\x1b[%d;2;%d;%d;%dm", foreground ? 38 : 48, c.red, c.green, c.blue);
+    snprintf(sequence, sizeof sequence, "\x1b[%d;2;%d;%d;%dm", foreground ? 38 : 48, int(c >> 16), int(c >> 8 & 0xFF),
+             int(c & 0xFF));
     out += sequence;
 }
 

@@ -6,11 +6,6 @@
 
 #include "capabilities.h"
 
-struct Rgb {
-    uint8_t red, green, blue;
-};
-
-extern const Rgb vgaColours[16];
 extern const uint8_t ansiColourOfPc[16];  // 1 blue -> 4, 4 red -> 1, 6 brown -> 3, ...
 extern const uint8_t palette256OfPc[16];
 

@@ -1,4 +1,5 @@
-// The colours of graphics mode as the VGA shows them, 0xRRGGBB by colour number.
+// The 16 colours as the VGA shows them, in text and graphics mode alike,
+// 0xRRGGBB by colour number.
 #pragma once
 #include <stdint.h>
 
