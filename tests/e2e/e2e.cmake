@@ -1,5 +1,4 @@
-# The POSIX target's own tests: the decoder and the presenter as units, and
-# the real build/orvikpos driven through a pseudo-terminal, read back by libvterm.
+# The real build/orvikpos driven through a pseudo-terminal, read back by libvterm.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 
@@ -10,16 +9,6 @@ add_library(orvik_emulator OBJECT
 )
 target_include_directories(orvik_emulator PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orvik_emulator PUBLIC orvik_text PkgConfig::VTERM)
-
-add_executable(posix_platform_tests
-    e2e/keydecoder_test.cpp
-    e2e/capabilities_test.cpp
-    e2e/presenter_test.cpp
-)
-target_include_directories(posix_platform_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(posix_platform_tests PRIVATE orvik_emulator orvik_posix_terminal ${ORVIK_TINFO}
-    GTest::gtest GTest::gtest_main)
-gtest_discover_tests(posix_platform_tests DISCOVERY_MODE PRE_TEST)
 
 add_executable(posix_e2e_tests
     e2e/mainscreen_e2e_test.cpp

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string>
 
-#include "emulator.h"
+#include "e2e/emulator.h"
 #include "platform/posix/capabilities.h"
 #include "platform/posix/presenter.h"
 
