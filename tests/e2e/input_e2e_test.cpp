@@ -159,12 +159,12 @@ void expectRepliesAreNoKeys(Place place) {
         if (reply.cut > 0) {
             what += ", cut after " + std::to_string(reply.cut) + " bytes";
             typeKeys(launcher, reply.bytes.substr(0, reply.cut));
-            pumpFor(launcher, 600);
+            pumpFor(launcher, 600);  // longer than the launcher waits for the rest of a sequence
             typeKeys(launcher, reply.bytes.substr(reply.cut));
         } else {
             typeKeys(launcher, reply.bytes);
         }
-        pumpFor(launcher, 250);
+        pumpFor(launcher, 250);  // time for a reply taken as keys to show itself
         std::string problem = problemAt(launcher, fixture, place);
         ASSERT_EQ(problem, "") << what;
     }
@@ -243,28 +243,28 @@ TEST(ClicksWhileNobodyAsks, ActOnNothingAfterwards) {
                 typeKeys(launcher, "\x1b");
                 ASSERT_TRUE(waitForScreensaver(launcher)) << what;
                 clickAt(launcher, click.row, click.column);
-                pumpFor(launcher, 100);
+                pumpFor(launcher, 100);  // read where it was made, before the key that leaves
                 typeKeys(launcher, "x");
                 break;
             case editorListing:
                 typeKeys(launcher, "c");
                 ASSERT_TRUE(waitForGlyphs(launcher, 1, 1, "Program Change")) << what;
                 clickAt(launcher, click.row, click.column);
-                pumpFor(launcher, 100);
+                pumpFor(launcher, 100);  // read where it was made, before the key that leaves
                 typeKeys(launcher, "0");
                 break;
             default:
                 typeKeys(launcher, "c1");
                 ASSERT_TRUE(waitForGlyphs(launcher, 13, 1, typePrompt)) << what;
                 clickAt(launcher, click.row, click.column);
-                pumpFor(launcher, 100);
+                pumpFor(launcher, 100);  // read where it was made, before the key that leaves
                 typeKeys(launcher, "touch Alpha-ran1\rOne\r");
                 ASSERT_TRUE(waitForGlyphs(launcher, 3, 1, "1-One [touch Alpha-ran1]")) << what;
                 typeKeys(launcher, "0");
                 break;
             }
             ASSERT_TRUE(waitForMainScreen(launcher, fixture)) << what;
-            pumpFor(launcher, 300);
+            pumpFor(launcher, 300);  // time for a kept click to act on the main screen
             EXPECT_FALSE(launcher.ended) << what;
             EXPECT_EQ(shortcutsRun(fixture), "") << what;
             EXPECT_EQ(screenDifferences(launcher.emulator, pointerMovedTo(expectedMainScreen(fixture, 1), click.row, click.column)),

@@ -62,13 +62,13 @@ TEST(InsideGnuScreen, EscPressedTwiceStartsTheScreensaverAndTheMouseWorks) {
     startInsideScreen(launcher, fixture);
     ASSERT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder, 10000)) << "the main screen inside screen";
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
-    pumpFor(launcher, 300);
+    ASSERT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "") << "the main screen inside screen";
 
     typeKeys(launcher, "\x1b");
-    pumpFor(launcher, 150);
+    pumpFor(launcher, 150);  // a person's two presses, not one sequence
     typeKeys(launcher, "\x1b");
     ASSERT_TRUE(waitForScreensaver(launcher, 3000)) << "Esc, Esc starts the screensaver";
-    pumpFor(launcher, 1000);
+    pumpFor(launcher, 1000);  // time for the second Esc to end it, were it taken as a key
     EXPECT_FALSE(mainScreenShown(launcher)) << "the second Esc is the same press, not the key that ends it";
 
     typeKeys(launcher, "x");
@@ -84,7 +84,7 @@ TEST(InsideGnuScreen, EscPressedTwiceStartsTheScreensaverAndTheMouseWorks) {
     pumpFor(launcher, 150);
     typeKeys(launcher, "\x1b");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
-    pumpFor(launcher, 1000);
+    pumpFor(launcher, 1000);  // time for the second Esc to start it again, were it taken as a key
     EXPECT_TRUE(mainScreenShown(launcher)) << "the main screen stays";
 
     clickAt(launcher, 8, 30);
