@@ -5,6 +5,7 @@
 // scaled as the image pixels' centres fall.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,7 +91,7 @@ bool startScreensaver(Launcher& launcher, const Fixture& fixture, LaunchSettings
     if (!startAtMainScreen(launcher, fixture, settings)) return false;
     if (!waitForProbe(launcher, 0)) return false;
     typeKeys(launcher, answers);
-    pumpFor(launcher, 100);
+    pumpFor(launcher, 100);  // the answers come a moment before the person presses Escape
     before = launcher.written.size();
     escaped = millisecondsNow();
     typeKeys(launcher, "\x1b");
@@ -101,7 +102,7 @@ bool startScreensaver(Launcher& launcher, const Fixture& fixture, LaunchSettings
 void expectMainScreenBack(Launcher& launcher, const Fixture& fixture, size_t before, const std::string& what) {
     typeKeys(launcher, "3");
     EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << what;
-    pumpFor(launcher, 300);
+    pumpFor(launcher, 300);  // time for the key to run a command too, were it taken as one
     EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << what;
     EXPECT_FALSE(anyCommandRan(fixture)) << what << ": the key that ended the screensaver ran a command";
 }
@@ -183,6 +184,28 @@ TEST(PixelScreensaver, KittyImagesAreTheFrameBufferItselfAndGoAwayAfter) {
     removeFixture(fixture);
 }
 
+// The bytes the process has handed to write() so far.
+long bytesWritten(pid_t pid) {
+    std::string io = readBytes("/proc/" + std::to_string(pid) + "/io");
+    size_t at = io.find("wchar:");
+    return at == std::string::npos ? -1 : atol(io.c_str() + at + 6);
+}
+
+// Takes nothing from the terminal until the launcher's writes have stood
+// still for several frames' time: its buffer is full, whatever the speed
+// at which the frames filled it.
+bool stopsWritingToATerminalThatTakesNothing(pid_t pid) {
+    long seen = bytesWritten(pid);
+    int still = 0;
+    for (int64_t until = millisecondsNow() + 10000; still < 5 && millisecondsNow() < until;) {
+        usleep(30 * 1000);
+        long now = bytesWritten(pid);
+        still = now == seen ? still + 1 : 0;
+        seen = now;
+    }
+    return still == 5 && seen > 0;
+}
+
 // A terminal that takes nothing for a while: the launcher goes on drawing
 // without queueing frames, so the frame after the pause shows far more
 // lines than one frame's worth.
@@ -192,7 +215,8 @@ TEST(PixelScreensaver, ATerminalThatTakesNothingForAWhileGetsNoQueueOfFrames) {
     size_t before = 0;
     int64_t escaped = 0;
     ASSERT_TRUE(startScreensaver(launcher, fixture, LaunchSettings(), "\x1b[6;20;10t\x1b[?62;4;22c", before, escaped));
-    usleep(1500 * 1000);
+    ASSERT_TRUE(stopsWritingToATerminalThatTakesNothing(launcher.pid)) << "it went on writing";
+    usleep(1000 * 1000);  // the lines of some thirty frames, at the launcher's pace
     EXPECT_TRUE(waitForFrames(launcher, before, framesIn(launcher.written, before).size() + 6));
     expectMainScreenBack(launcher, fixture, before, "sixel");
     std::string problem;

@@ -172,7 +172,7 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         int64_t shown = millisecondsNow() - escaped;
         typeKeys(launcher, "1");
         EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << what;
-        pumpFor(launcher, 300);
+        pumpFor(launcher, 300);  // time for the key to run a command too, were it taken as one
         EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << what;
         EXPECT_FALSE(launcher.emulator.cursorVisible) << what;
         EXPECT_FALSE(anyCommandRan(fixture)) << what << ": the key that ended the screensaver ran a command";
@@ -206,10 +206,10 @@ TEST(ScreensaverOnATerminal, TheProbeFollowsTheFirstCompleteScreenAndLeavesItWho
     feedEmulator(before, launcher.written.data(), probe);
     EXPECT_EQ(screenDifferences(before, mainScreenOf(launcher, fixture)), "") << "the probe came before the screen";
     stopEmulator(before);
-    pumpFor(launcher, 300);
+    pumpFor(launcher, 300);  // time for the probe to spoil the screen, were it to
     EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << "after the probe";
     typeKeys(launcher, "\x1b[6;20;10t\x1b[?62;4;22c");
-    pumpFor(launcher, 300);
+    pumpFor(launcher, 300);  // time for the answers to act as keys, were they taken as such
     EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << "after the answers";
     EXPECT_FALSE(anyCommandRan(fixture));
     // Pixels are known by the time of the first screensaver, without asking again.
@@ -260,7 +260,7 @@ TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysWhereverTheyArrive) 
             all += piece;
         }
         EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << c.what << ": " << shown(all);
-        pumpFor(launcher, 300);
+        pumpFor(launcher, 300);  // time for an answer taken as a key to act
         EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "")
             << c.what << ": " << shown(all);
         EXPECT_FALSE(anyCommandRan(fixture)) << c.what << ": " << shown(all);

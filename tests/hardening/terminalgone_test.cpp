@@ -61,10 +61,7 @@ bool bringTo(Launcher& launcher, Fixture& fixture, Place place, const ChildSetup
     case inScreensaver: {
         size_t before = launcher.written.size();
         typeKeys(launcher, "\x1b");
-        int64_t until = millisecondsNow() + 5000;
-        while (launcher.written.find("\x1b[?2026l", before) == std::string::npos && millisecondsNow() < until)
-            pumpFor(launcher, 20);
-        return launcher.written.find("\x1b[?2026l", before) != std::string::npos;
+        return waitForOutput(launcher, "\x1b[?2026l", before);
     }
     }
     return false;
