@@ -6,9 +6,15 @@
 
 void runShortcutEditor(const Text& shortcutFilePath);
 
-extern uint32_t screensaverRandom;
+struct ScreensaverLine {
+    int x, y, colour;  // a line from (350, 350) to (x, y)
+};
+
 void startScreensaverSequence();  // program start: the sequence starts over
 uint32_t nextScreensaverRandom();  // a draw r is the state / 2^24
+uint32_t screensaverState();       // after the last draw: how far the sequence has gone
+ScreensaverLine nextScreensaverLine();  // three draws
+void drawNextScreensaverLine();
 void runScreensaver();
 
 [[noreturn]] void showExitScreen();

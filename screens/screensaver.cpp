@@ -5,9 +5,11 @@
 #include "../platform/mouse.h"
 #include "../platform/platform.h"
 
-uint32_t screensaverRandom = 0x50000;
+static uint32_t screensaverRandom = 0x50000;
 
 void startScreensaverSequence() { screensaverRandom = 0x50000; }
+
+uint32_t screensaverState() { return screensaverRandom; }
 
 uint32_t nextScreensaverRandom() {
     // Only the low 24 bits matter, so the 32-bit wrap-around is harmless.
@@ -15,16 +17,26 @@ uint32_t nextScreensaverRandom() {
     return screensaverRandom;
 }
 
+ScreensaverLine nextScreensaverLine() {
+    ScreensaverLine line;
+    line.x = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
+    line.y = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
+    line.colour = static_cast<int>((nextScreensaverRandom() * 15u) >> 24) + 1;
+    return line;
+}
+
+void drawNextScreensaverLine() {
+    ScreensaverLine line = nextScreensaverLine();
+    setColour(line.colour);
+    drawLine(350, 350, line.x, line.y);
+}
+
 void runScreensaver() {
     clearScreen();
     mouseHide();
     setScreenMode(graphicsMode);
     for (;;) {
-        int x = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
-        int y = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
-        int c = static_cast<int>((nextScreensaverRandom() * 15u) >> 24) + 1;
-        setColour(c);
-        drawLine(350, 350, x, y);
+        drawNextScreensaverLine();
         if (pollKey().length > 0) break;
     }
     setScreenMode(textMode);

@@ -31,19 +31,7 @@ static uint32_t nextTickStart() {
     return ticks();
 }
 
-struct Line {
-    int x, y, colour;
-};
-
-static Line nextLine() {
-    Line line;
-    line.x = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
-    line.y = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
-    line.colour = static_cast<int>((nextScreensaverRandom() * 15u) >> 24) + 1;
-    return line;
-}
-
-static uint32_t pixelsOf(const Line& line) {
+static uint32_t pixelsOf(const ScreensaverLine& line) {
     LineWalk walk;
     startLine(walk, 350, 350, line.x, line.y);
     return clipLine(walk) ? static_cast<uint32_t>(walk.left) : 0;
@@ -58,7 +46,7 @@ extern "C" BiosWalk biosWalk;
 BiosWalk biosWalk;
 extern "C" void biosLine();
 
-static void drawThroughBios(const Line& line) {
+static void drawThroughBios(const ScreensaverLine& line) {
     BiosWalk& w = biosWalk;
     w.x = w.y = 350;
     w.dx = static_cast<int16_t>(line.x > 350 ? line.x - 350 : 350 - line.x);
@@ -80,8 +68,8 @@ struct Measure {
 static Measure countUpTo(uint32_t finalState) {
     startScreensaverSequence();
     Measure m = {0, 0, 0};
-    while (screensaverRandom != finalState) {
-        m.pixels += pixelsOf(nextLine());
+    while (screensaverState() != finalState) {
+        m.pixels += pixelsOf(nextScreensaverLine());
         ++m.lines;
     }
     return m;
@@ -95,7 +83,7 @@ static Measure measure(Way way) {
     setScreenMode(graphicsMode);
     uint32_t start = nextTickStart();
     while (ticks() - start < windowTicks) {
-        Line line = nextLine();
+        ScreensaverLine line = nextScreensaverLine();
         if (way == planarRasteriser) {
             setColour(line.colour);
             drawLine(350, 350, line.x, line.y);
@@ -104,7 +92,7 @@ static Measure measure(Way way) {
         }
     }
     uint32_t elapsed = ticks() - start;
-    Measure m = countUpTo(screensaverRandom);
+    Measure m = countUpTo(screensaverState());
     m.ticks = elapsed;
     return m;
 }
@@ -149,7 +137,7 @@ static Measure measureScreensaver() {
     uint32_t elapsed = ticks() - start;
     setTimerHook(previousTimer[1], previousTimer[0]);
     pollKey();
-    Measure m = countUpTo(screensaverRandom);
+    Measure m = countUpTo(screensaverState());
     m.ticks = elapsed;
     return m;
 }

@@ -31,14 +31,6 @@ double secondsNow() {
     return double(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
-void drawNextLine() {
-    int x = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
-    int y = static_cast<int>((nextScreensaverRandom() * 25u) >> 19) + 1;
-    int c = static_cast<int>((nextScreensaverRandom() * 15u) >> 24) + 1;
-    setColour(c);
-    drawLine(350, 350, x, y);
-}
-
 void startDrawing() {
     setScreenMode(textMode);
     setScreenMode(graphicsMode);
@@ -50,7 +42,7 @@ double linesPerSecond() {
     int lines = 0;
     double start = secondsNow(), now = start;
     for (; now - start < 1.0; now = secondsNow())
-        for (int i = 0; i < 1000; ++i, ++lines) drawNextLine();
+        for (int i = 0; i < 1000; ++i, ++lines) drawNextScreensaverLine();
     return lines / (now - start);
 }
 
@@ -162,7 +154,7 @@ void framesAfterLines(Presenters& p) {
     blank(p);
     int drawn = 0;
     for (int lines : checkpoints) {
-        for (; drawn < lines; ++drawn) drawNextLine();
+        for (; drawn < lines; ++drawn) drawNextScreensaverLine();
         uint32_t rows[sizeof frameRowsChanged / sizeof frameRowsChanged[0]];
         std::memcpy(rows, frameRowsChanged, sizeof rows);
         std::memset(frameRowsChanged, 0, sizeof frameRowsChanged);
@@ -199,7 +191,7 @@ void pacedFrames(Presenters& p, double linesASecond, const char* rateName) {
         size_t first = 0, later = 0;
         double seconds = 0;
         for (int frame = 1; frame <= 90; ++frame) {
-            for (int i = 0; i < linesPerFrame; ++i) drawNextLine();
+            for (int i = 0; i < linesPerFrame; ++i) drawNextScreensaverLine();
             double start = secondsNow();
             size_t bytes = presentOnce(p, Presenter(presenter), frameRowsChanged);
             double spent = secondsNow() - start;
