@@ -95,12 +95,23 @@ struct Presenters {
     Text out;
 };
 
+// The other way to send only what changed: one image for each run of cell
+// rows that show a changed frame row.
+void encodeChangedRuns(const ImageScale& scale, const uint32_t* rows, Text& out) {
+    for (int row = 0; row < screenRows; ++row) {
+        if (!cellRowChanged(scale, rows, row)) continue;
+        int first = row;
+        while (row + 1 < screenRows && cellRowChanged(scale, rows, row + 1)) ++row;
+        appendSixelImage(frameBuffer, scale, first, row - first + 1, out);
+    }
+}
+
 // One frame of a presenter: its bytes; 'rows' are the frame rows changed since its last frame.
 size_t presentOnce(Presenters& p, Presenter presenter, const uint32_t* rows) {
     clearText(p.out);
     switch (presenter) {
-    case sixelWhole: encodeSixelFrame(frameBuffer, p.scale, p.out); return p.out.length;
-    case sixelChanged: encodeSixelChanges(frameBuffer, p.scale, rows, p.out); return p.out.length;
+    case sixelWhole: appendSixelImage(frameBuffer, p.scale, 0, screenRows, p.out); return p.out.length;
+    case sixelChanged: encodeChangedRuns(p.scale, rows, p.out); return p.out.length;
     case sixelFromTop: encodeSixelDownToChanges(frameBuffer, p.scale, rows, p.out); return p.out.length;
     case kittyWhole: encodeKittyFrame(frameBuffer, p.kittyScale, 1, p.out); return p.out.length;
     default: {

@@ -57,6 +57,12 @@ protected:
     std::map<int, Picture> frames;
 };
 
+// A frame with every row changed, as the first frame of a screensaver.
+void encodeWholeFrame(const FramePixels& frame, const ImageScale& scale, Text& out) {
+    std::vector<uint32_t> every(graphicsHeight / 32 + 1, ~0u);
+    encodeSixelDownToChanges(frame, scale, every.data(), out);
+}
+
 TEST_F(SixelFrames, TheWholeFrameDecodesToTheFrameScaledToTheCells) {
     struct Case {
         int lines, cellWidth, cellHeight;
@@ -69,7 +75,7 @@ TEST_F(SixelFrames, TheWholeFrameDecodesToTheFrameScaledToTheCells) {
         const Picture& frame = frameAfter(c.lines);
         auto scale = scaleFor(c.cellWidth, c.cellHeight);
         Text stream;
-        encodeSixelFrame(asFrame(frame), *scale, stream);
+        encodeWholeFrame(asFrame(frame), *scale, stream);
         std::vector<SixelImage> images = decoded(stream, where.str());
         ASSERT_EQ(images.size(), 1u) << where.str();
         EXPECT_EQ(images[0].row, 1) << where.str();
@@ -83,7 +89,7 @@ TEST_F(SixelFrames, AReportedCellSizeOutOfRangeIsTakenAtTheNearestLimit) {
     const Picture& frame = frameAfter(1000);
     auto scale = scaleFor(-3, 500);
     Text stream;
-    encodeSixelFrame(asFrame(frame), *scale, stream);
+    encodeWholeFrame(asFrame(frame), *scale, stream);
     std::vector<SixelImage> images = decoded(stream, "cells -3 x 500");
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(firstDifference(images[0].picture, scaledPicture(asFrame(frame), 1, maxCellHeight)), "");
@@ -117,7 +123,7 @@ TEST_F(SixelFrames, ChangedRowsPaintedOverThePreviousImageGiveTheNewFrame) {
         where << "cells " << cellWidth << " x " << cellHeight;
         auto scale = scaleFor(cellWidth, cellHeight);
         Text stream;
-        encodeSixelChanges(asFrame(after), *scale, bits.data(), stream);
+        encodeSixelDownToChanges(asFrame(after), *scale, bits.data(), stream);
         std::vector<SixelImage> images = decoded(stream, where.str());
         Picture shown = scaledPicture(asFrame(before), cellWidth, cellHeight);
         applySixelImages(shown, images, cellHeight);
@@ -128,44 +134,15 @@ TEST_F(SixelFrames, ChangedRowsPaintedOverThePreviousImageGiveTheNewFrame) {
             for (int row = image.row; row < image.row + image.picture.height / cellHeight; ++row)
                 EXPECT_TRUE(sent.insert(row).second) << where.str() << ": row " << row << " sent twice";
         }
-        EXPECT_EQ(sent, cellRowsShowing(differing, cellHeight)) << where.str();
-    }
-}
-
-TEST(SixelChanges, EachRunOfMarkedCellRowsIsOneImageAtItsRow) {
-    // 8 x 16 cells: image row y shows frame row (2y + 1) * 480 / 800; frame
-    // rows 2, 8, ..., 20, ... fall between image rows and are never shown.
-    struct Case {
-        std::vector<int> frameRows;
-        std::string images;  // "row+cellRows" of each image
-    };
-    const Case cases[] = {
-        {{}, ""},
-        {{20}, ""},
-        {{0}, "1+1"},
-        {{18, 19}, "1+2"},
-        {{0, 240, 479}, "1+1 13+1 25+1"},
-        {{19, 21, 40, 479}, "2+2 25+1"},
-    };
-    static FramePixels frame;
-    for (int y = 0; y < graphicsHeight; ++y)
-        for (int x = 0; x < graphicsWidth; ++x) frame[y][x] = static_cast<uint8_t>((x / 3 + y) % 16);
-    auto scale = scaleFor(8, 16);
-    for (const Case& c : cases) {
-        std::ostringstream rows;
-        for (int y : c.frameRows) rows << y << " ";
-        std::vector<uint32_t> bits = markedRows(c.frameRows);
-        Text stream;
-        encodeSixelChanges(frame, *scale, bits.data(), stream);
-        std::ostringstream images;
-        for (const SixelImage& image : decoded(stream, rows.str()))
-            images << (images.tellp() > 0 ? " " : "") << image.row << "+" << image.picture.height / 16;
-        EXPECT_EQ(images.str(), c.images) << "frame rows " << rows.str();
+        std::set<int> fromTheTop;
+        for (int row = 1; row <= *cellRowsShowing(differing, cellHeight).rbegin(); ++row) fromTheTop.insert(row);
+        EXPECT_EQ(sent, fromTheTop) << where.str();
     }
 }
 
 TEST(SixelChanges, FromTheTopDownToTheLastMarkedCellRowIsOneImage) {
-    // As above: 8 x 16 cells, frame row 20 never shown.
+    // 8 x 16 cells: image row y shows frame row (2y + 1) * 480 / 800; frame
+    // rows 2, 8, ..., 20, ... fall between image rows and are never shown.
     struct Case {
         std::vector<int> frameRows;
         std::string images;
@@ -201,7 +178,7 @@ TEST(SixelChanges, FromTheTopDownToTheLastMarkedCellRowIsOneImage) {
 TEST_F(SixelFrames, EveryRegisterDefinedIsThenSelected) {
     auto scale = scaleFor(10, 20);
     Text stream;
-    encodeSixelFrame(asFrame(frameAfter(1000)), *scale, stream);
+    encodeWholeFrame(asFrame(frameAfter(1000)), *scale, stream);
     std::string all(stream.bytes, stream.length);
     int definitions = 0;
     for (size_t at = all.find(";2;"); at != std::string::npos; at = all.find(";2;", at + 1)) {

@@ -112,29 +112,14 @@ void appendImage(Text& out, const FramePixels& frame, const ImageScale& scale, i
 
 }  // namespace
 
-void encodeSixelFrame(const FramePixels& frame, const ImageScale& scale, Text& out) {
+void appendSixelImage(const FramePixels& frame, const ImageScale& scale, int firstRow, int rowCount, Text& out) {
     Band band{{}, {}, scale.width, 0};
-    appendImage(out, frame, scale, 0, screenRows, band);
-}
-
-void encodeSixelChanges(const FramePixels& frame, const ImageScale& scale, const uint32_t* rowsChanged, Text& out) {
-    Band band{{}, {}, scale.width, 0};
-    for (int row = 0; row < screenRows;) {
-        if (!cellRowChanged(scale, rowsChanged, row)) {
-            ++row;
-            continue;
-        }
-        int first = row;
-        while (row < screenRows && cellRowChanged(scale, rowsChanged, row)) ++row;
-        appendImage(out, frame, scale, first, row - first, band);
-    }
+    appendImage(out, frame, scale, firstRow, rowCount, band);
 }
 
 void encodeSixelDownToChanges(const FramePixels& frame, const ImageScale& scale, const uint32_t* rowsChanged,
                               Text& out) {
     int rows = screenRows;
     while (rows > 0 && !cellRowChanged(scale, rowsChanged, rows - 1)) --rows;
-    if (rows == 0) return;
-    Band band{{}, {}, scale.width, 0};
-    appendImage(out, frame, scale, 0, rows, band);
+    if (rows > 0) appendSixelImage(frame, scale, 0, rows, out);
 }

@@ -7,11 +7,8 @@
 #include "../../common/text.h"
 #include "scaling.h"
 
-// The whole picture, from the top-left cell.
-void encodeSixelFrame(const FramePixels& frame, const ImageScale& scale, Text& out);
-// Only the cell rows that show a frame row marked in rowsChanged: one image
-// for each run of such rows. Nothing when no row is marked.
-void encodeSixelChanges(const FramePixels& frame, const ImageScale& scale, const uint32_t* rowsChanged, Text& out);
+// One image of the cell rows from firstRow (counted from 0) on.
+void appendSixelImage(const FramePixels& frame, const ImageScale& scale, int firstRow, int rowCount, Text& out);
 // One image from the top-left cell down to the last cell row that shows a
 // marked frame row; nothing when no row is marked. For sixel display mode,
 // where every image starts at the top left and none scrolls the screen.
