@@ -4,10 +4,7 @@
 #pragma once
 #include <stdint.h>
 #include "common/text.h"
-
-// ---- Run-time errors -------------------------------------------------------
-// Abandons whatever was being done and continues at the error screen.
-[[noreturn]] void runtimeError();
+#include "runtimeerror.h"
 
 // ---- Text console (common/console.cpp, all targets) ------------------------
 void clearScreen();

@@ -1,5 +1,5 @@
 #include "text.h"
-#include "../platform.h"
+#include "../runtimeerror.h"
 #include <new>
 
 static char* allocateBytes(size_t count) {

@@ -10,6 +10,8 @@
 #include "consolefont.h"
 #include "gpm.h"
 
+TerminalCapabilities terminal;
+
 // Capability strings without their padding ($<5>, $<2*/>): the bytes are
 // written straight to the terminal, where a delay would show as text.
 static char unpadded[16384];

@@ -40,6 +40,9 @@ struct TerminalCapabilities {
     int pixelHeight, pixelWidth;  // the same in pixels where the terminal tells it; 0 otherwise
 };
 
+// This run's terminal, loaded once at the start.
+extern TerminalCapabilities terminal;
+
 // Loads the capabilities of $TERM; false (with a message on stderr) when
 // the terminal cannot show the screen at all.
 bool loadCapabilities(TerminalCapabilities& caps, int fd);

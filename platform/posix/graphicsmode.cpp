@@ -238,3 +238,11 @@ void presentGraphics() {
     if (followSignals()) clearToBlack();
     writeOutputWithoutWaiting();
 }
+
+void switchDisplayMode(int mode) {
+    if (mode == graphicsMode) {
+        enterGraphicsMode();
+    } else {
+        leaveGraphicsMode();
+    }
+}

@@ -7,13 +7,12 @@
 
 #include "../memory/mousedriver.h"
 #include "../platform.h"
+#include "capabilities.h"
 #include "clock.h"
 #include "gpm.h"
-#include "graphicsmode.h"
 #include "keydecoder.h"
 #include "keysequences.h"
-#include "probe.h"
-#include "terminal.h"
+#include "graphicsanswers.h"
 
 // A lone ESC is a key after a short pause; a sequence already begun gets
 // longer, since a slow link can pause in the middle of one.
@@ -174,13 +173,9 @@ void releaseMouseButtons() {
     mouseDriverButtons(0);
 }
 
-Text pollKey() {
-    if (screenMode() != graphicsMode) {
-        readTerminalInput();
-    } else if (keyCount == 0 && graphicsTurnDue()) {
-        readTerminalInput();
-        if (keyCount == 0) presentGraphics();  // a key ends the drawing: no frame for it
-    }
+bool keyQueued() { return keyCount > 0; }
+
+Text takeQueuedKey() {
     if (keyCount == 0) return Text();
     QueuedKey& key = keys[keyHead];
     Text text(key.bytes, key.length);

@@ -3,8 +3,13 @@
 #pragma once
 #include <stdint.h>
 
+#include "../common/text.h"
+
 // Reads what has arrived, without waiting, and decodes it.
 void readTerminalInput();
+bool keyQueued();
+// The oldest key decoded and not yet taken; empty when there is none.
+Text takeQueuedKey();
 // Milliseconds until a waiting partial sequence counts as complete; -1
 // when none waits.
 int64_t millisecondsToInputPause();

@@ -19,13 +19,16 @@ add_library(orvik_posix_terminal OBJECT
 target_link_libraries(orvik_posix_terminal PUBLIC orvik_posix_graphics)
 
 add_executable(orvikpos
+    platform/posix/beep.cpp
     platform/posix/clock.cpp
     platform/posix/command.cpp
+    platform/posix/graphicsanswers.cpp
     platform/posix/graphicsmode.cpp
     platform/posix/idle.cpp
     platform/posix/input.cpp
     platform/posix/mousecall.cpp
     platform/posix/output.cpp
+    platform/posix/pollkey.cpp
     platform/posix/probe.cpp
     platform/posix/program.cpp
     platform/posix/screen.cpp

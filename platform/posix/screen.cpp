@@ -10,7 +10,6 @@
 #include "../memory/mousedriver.h"
 #include "../platform.h"
 #include "colours.h"
-#include "graphicsmode.h"
 #include "output.h"
 #include "presenter.h"
 #include "signals.h"
@@ -187,16 +186,3 @@ void cursorMoved(int row, int column) {
 void cursorShown(bool) {}
 
 Text displayForm(const Text& text) { return utf8ToCodePage437(text); }
-
-void switchDisplayMode(int mode) {
-    if (mode == graphicsMode) {
-        enterGraphicsMode();
-    } else {
-        leaveGraphicsMode();
-    }
-}
-
-void beep() {
-    if (terminal.audibleBell != nullptr) pendingOutput += terminal.audibleBell;
-    flushOutput();
-}

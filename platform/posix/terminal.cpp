@@ -10,8 +10,6 @@
 #include "input.h"
 #include "output.h"
 
-TerminalCapabilities terminal;
-
 static struct termios savedModes;
 static bool modesSaved = false;
 

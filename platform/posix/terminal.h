@@ -3,8 +3,6 @@
 #pragma once
 #include "capabilities.h"
 
-extern TerminalCapabilities terminal;
-
 // Saves the terminal's own modes; nothing is changed yet.
 void saveTerminalModes();
 void setUpTerminal();
