@@ -1,4 +1,20 @@
-// The cell screen on the terminal.
+// The cell screen on the terminal. The system writes cell memory; the
+// terminal hears of it only at these points, each of which sends what is
+// pending and flushes it:
+//   idle                  the screen brought up to date before each pass's
+//                         wait, and once it first stands, the graphics probe
+//   mouseCall, status     the same at each status query: a held button
+//                         redraws pass after pass without an idle moment
+//   pollKey               in graphics mode, between two lines: a frame when
+//                         the terminal's turn is due (pollkey.cpp)
+//   switchDisplayMode     the clear to black, or the images taken away
+//   runCommand            the screen and the cursor handed over, then the
+//                         terminal's modes; after it, the modes taken back
+//   endProgram            the cursor handed over, then the modes restored
+//   cursorMoved           before the first clear only: start-up messages
+//                         as plain lines
+//   beep                  the terminal's bell
+// A signal that ends the program resets the modes from its handler.
 #pragma once
 
 // Brings the terminal up to date with the cells, the pointer and the cursor.
