@@ -18,6 +18,6 @@ struct GraphicsAnswers {
 extern GraphicsAnswers graphicsAnswers;
 
 bool probeAnswersAwaited();
-// An answer at the start of the bytes is recorded and accepted with its
-// length; incomplete while one may still be coming; otherwise rejected.
-ReplyScan takeProbeAnswer(const char* bytes, size_t count);
+// A whole sequence out of the input (its bytes from its ESC on), recorded
+// where it is the attributes, the kitty reply or a pixel size.
+void takeProbeAnswer(const DecodedInput& decoded, const char* bytes);

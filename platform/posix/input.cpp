@@ -98,8 +98,8 @@ static void takeDecoded(const DecodedInput& decoded, const char* bytes) {
     if (decoded.kind == inputKey && !repeatedEscape(decoded)) queueKey(decoded);
     if (decoded.kind == inputMouse && !droppingReports) reports[reportCount++] = decoded.mouse;
     if (decoded.kind != inputSequence) return;
-    if (probeAnswersAwaited()) takeProbeAnswer(bytes, decoded.length);
-    if (decoded.sequenceFinal == 'R' && decoded.sequenceMarker == 0) cursorReportSeen = true;
+    if (probeAnswersAwaited()) takeProbeAnswer(decoded, bytes);
+    if (decoded.sequence.final == 'R' && decoded.sequence.marker == 0) cursorReportSeen = true;
 }
 
 static void decodeArrived() {

@@ -59,12 +59,19 @@ static DecodedInput unfinished(size_t length, SkipState rest) {
     return decoded;
 }
 
-static DecodedInput sequenceOf(size_t length, char marker, char final) {
+static DecodedInput sequenceOf(size_t length, const ControlSequence& sequence) {
     DecodedInput decoded = outcome(inputRejected, length);
     decoded.kind = inputSequence;
-    decoded.sequenceMarker = marker;
-    decoded.sequenceFinal = final;
+    decoded.sequence = sequence;
     return decoded;
+}
+
+static ControlSequence endingIn(char final) {
+    ControlSequence sequence;
+    memset(&sequence, 0, sizeof sequence);
+    sequence.plain = true;
+    sequence.final = final;
+    return sequence;
 }
 
 static bool stringIntroducer(char c) { return c == 'P' || c == ']' || c == '_' || c == '^' || c == 'X'; }
@@ -109,13 +116,14 @@ static int16_t buttonBit(int code) {
     return bits[code & 3];
 }
 
-static DecodedInput sgrMouse(const int* params, int paramCount, char final, size_t length) {
-    if (paramCount != 3) return outcome(inputRejected, length);
-    int code = params[0];
-    if (code & 64) return mouseOf(mouseWheel, 0, params[1], params[2], length);
-    if (code & 32) return mouseOf(mouseMotion, 0, params[1], params[2], length);
-    MouseAction action = final == 'M' ? mousePress : mouseRelease;
-    return mouseOf(action, buttonBit(code), params[1], params[2], length);
+static DecodedInput sgrMouse(const ControlSequence& sequence, size_t length) {
+    if (!sequence.plain || sequence.numberCount != 3) return outcome(inputRejected, length);
+    const int* numbers = sequence.numbers;
+    int code = numbers[0];
+    if (code & 64) return mouseOf(mouseWheel, 0, numbers[1], numbers[2], length);
+    if (code & 32) return mouseOf(mouseMotion, 0, numbers[1], numbers[2], length);
+    MouseAction action = sequence.final == 'M' ? mousePress : mouseRelease;
+    return mouseOf(action, buttonBit(code), numbers[1], numbers[2], length);
 }
 
 // ESC [ M and three bytes, each 32 more than its value.
@@ -135,37 +143,34 @@ static DecodedInput controlSequence(const char* bytes, size_t count, bool couldG
     // However it arrives, a sequence is cut after the longest of ours.
     size_t limit = count < longestSequence + 1 ? count : longestSequence + 1;
     size_t at = 2;
-    char marker = 0;
-    if (at < count && bytes[at] >= 0x3C && bytes[at] <= 0x3F) marker = bytes[at++];
-    int params[8] = {0};
-    int paramCount = 0;
-    bool inParam = false;
+    ControlSequence sequence = endingIn(0);
+    if (at < count && bytes[at] >= 0x3C && bytes[at] <= 0x3F) sequence.marker = bytes[at++];
+    bool inNumber = false;
     while (at < limit && bytes[at] >= 0x30 && bytes[at] <= 0x3F) {
         char c = bytes[at++];
-        if (c >= '0' && c <= '9') {
-            if (!inParam) ++paramCount;
-            inParam = true;
-            if (paramCount <= 8 && params[paramCount - 1] < 100000)
-                params[paramCount - 1] = params[paramCount - 1] * 10 + (c - '0');
-        } else if (c == ';') {
-            if (!inParam) ++paramCount;
-            inParam = false;
-        } else {
-            paramCount = 99;  // sub-parameters and the like: nothing of ours
+        if (c != ';' && (c < '0' || c > '9')) {
+            sequence.plain = false;  // sub-parameters and the like: nothing of ours
+            continue;
         }
+        if (!inNumber && ++sequence.numberCount > mostSequenceNumbers) sequence.plain = false;
+        inNumber = c != ';';
+        if (!inNumber || sequence.numberCount > mostSequenceNumbers) continue;
+        int& number = sequence.numbers[sequence.numberCount - 1];
+        number = number * 10 + (c - '0');
+        if (number > 99999) number = 99999;
     }
     while (at < limit && bytes[at] >= 0x20 && bytes[at] <= 0x3F) {
-        if (bytes[at] >= 0x30) paramCount = 99;
+        if (bytes[at] >= 0x30) sequence.plain = false;
         ++at;
     }
     if (at > longestSequence) return unfinished(at, skippingControlSequence);
     if (at == count) return outcome(inputNeedsMore, 0);
-    char final = bytes[at];
-    if (final < 0x40 || final > 0x7E) return outcome(inputRejected, at);
+    sequence.final = bytes[at];
+    if (sequence.final < 0x40 || sequence.final > 0x7E) return outcome(inputRejected, at);
     size_t length = at + 1;
     if (couldGrow) return outcome(inputNeedsMore, 0);
-    if (marker == '<' && (final == 'M' || final == 'm')) return sgrMouse(params, paramCount, final, length);
-    return sequenceOf(length, marker, final);
+    if (sequence.marker == '<' && (sequence.final == 'M' || sequence.final == 'm')) return sgrMouse(sequence, length);
+    return sequenceOf(length, sequence);
 }
 
 // ESC, intermediates (0x20-0x2F) and a final byte (0x30-0x7E).
@@ -176,7 +181,7 @@ static DecodedInput escapeSequence(const char* bytes, size_t count) {
     if (at > longestSequence) return unfinished(at, skippingControlSequence);
     if (at == count) return outcome(inputNeedsMore, 0);
     if (bytes[at] < 0x30 || bytes[at] > 0x7E) return outcome(inputRejected, at);
-    return sequenceOf(at + 1, 0, bytes[at]);
+    return sequenceOf(at + 1, endingIn(bytes[at]));
 }
 
 // A string runs to ST (ESC \) or BEL; an ESC of anything else ends it
@@ -184,10 +189,10 @@ static DecodedInput escapeSequence(const char* bytes, size_t count) {
 static DecodedInput controlString(const char* bytes, size_t count) {
     size_t limit = count < size_t(longestString) ? count : size_t(longestString);
     for (size_t at = 2; at < limit; ++at) {
-        if (bytes[at] == bell) return sequenceOf(at + 1, 0, 0);
+        if (bytes[at] == bell) return sequenceOf(at + 1, endingIn(0));
         if (bytes[at] != escape) continue;
         if (at + 1 == count) return outcome(inputNeedsMore, 0);
-        return sequenceOf(bytes[at + 1] == '\\' ? at + 2 : at, 0, 0);
+        return sequenceOf(bytes[at + 1] == '\\' ? at + 2 : at, endingIn(0));
     }
     if (count < longestString) return outcome(inputNeedsMore, 0);
     return unfinished(longestString, skippingString);

@@ -32,6 +32,20 @@ struct MouseReport {
     int16_t column, row;  // counted from 1
 };
 
+// No control sequence of ours has more numbers, nor does one that fits
+// longestSequence.
+enum { mostSequenceNumbers = 32 };
+// The parts of a whole control sequence: ESC [, a private marker, numbers
+// separated by ';' and a final byte. The one reading of them, for the keys
+// and mouse reports and for the terminal's answers alike.
+struct ControlSequence {
+    char marker;  // '<' to '?' before the numbers; 0 for none
+    char final;   // 0 for a string
+    bool plain;   // numbers and ';' alone: no sub-parameters, intermediates, nor more numbers than kept
+    int numberCount;
+    int numbers[mostSequenceNumbers];  // an empty one is 0; none above 99999
+};
+
 struct DecodedInput {
     DecodeOutcome outcome;
     size_t length;  // bytes used up (accepted or rejected)
@@ -39,7 +53,7 @@ struct DecodedInput {
     char key[4];
     size_t keyLength;
     MouseReport mouse;
-    char sequenceMarker, sequenceFinal;  // of an inputSequence that is CSI [marker] ... final; else 0
+    ControlSequence sequence;  // of an inputSequence; its final byte is 0 for a string
     SkipState rest;  // of an inputUnfinished
 };
 

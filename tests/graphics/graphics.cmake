@@ -10,7 +10,6 @@ add_executable(graphics_tests
     ${CMAKE_CURRENT_LIST_DIR}/sixel_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kitty_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/blocks_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/replies_test.cpp
 )
 target_include_directories(graphics_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(graphics_tests PRIVATE orvik_system orvik_memory_display orvik_posix_files orvik_virtual

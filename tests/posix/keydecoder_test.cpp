@@ -122,11 +122,11 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
     // to a cursor position query, a device attributes answer.
     DecodedInput position = decode("\x1b[12;40R");
     EXPECT_EQ(position.kind, inputSequence);
-    EXPECT_EQ(position.sequenceFinal, 'R');
-    EXPECT_EQ(position.sequenceMarker, 0);
+    EXPECT_EQ(position.sequence.final, 'R');
+    EXPECT_EQ(position.sequence.marker, 0);
     DecodedInput attributes = decode("\x1b[?62;4c");
-    EXPECT_EQ(attributes.sequenceFinal, 'c');
-    EXPECT_EQ(attributes.sequenceMarker, '?');
+    EXPECT_EQ(attributes.sequence.final, 'c');
+    EXPECT_EQ(attributes.sequence.marker, '?');
 }
 
 // What follows a sequence cut short, up to its end, is passed over: a
