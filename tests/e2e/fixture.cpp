@@ -185,3 +185,22 @@ bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int millis
     while (!screenShows(launcher, glyphs) && millisecondsNow() < until) pumpFor(launcher, 20);
     return screenShows(launcher, glyphs);
 }
+
+std::string shownBytes(const std::string& bytes) {
+    std::string text;
+    for (unsigned char c : bytes) {
+        char escape[8];
+        snprintf(escape, sizeof escape, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
+        text += escape;
+    }
+    return text;
+}
+
+bool halfBlocksShown(const Launcher& launcher) {
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            uint8_t glyph = seenCell(launcher.emulator, row, column).glyph;
+            if (glyph == 220 || glyph == 223 || glyph == 219) return true;
+        }
+    return false;
+}

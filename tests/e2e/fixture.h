@@ -52,3 +52,8 @@ std::string waitForScreen(Launcher& launcher, const ExpectedScreen& expected, in
 bool waitForFile(Launcher& launcher, const std::string& path, int milliseconds = 5000);
 // Waits until the glyphs stand anywhere on the screen.
 bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds = 5000);
+
+// Bytes for a failure message, each control byte as \xNN.
+std::string shownBytes(const std::string& bytes);
+// Any half or full block glyph on the screen: the screensaver in blocks.
+bool halfBlocksShown(const Launcher& launcher);

@@ -11,16 +11,6 @@
 
 namespace {
 
-std::string shown(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        char escape[8];
-        snprintf(escape, sizeof escape, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
-        text += escape;
-    }
-    return text;
-}
-
 std::string press(int row, int column) { return "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "M"; }
 std::string release(int row, int column) { return "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "m"; }
 std::string motion(int row, int column) { return "\x1b[<35;" + std::to_string(column) + ";" + std::to_string(row) + "M"; }
@@ -82,12 +72,12 @@ TEST(HandOver, NoMouseReportReachesTheNextProgram) {
         if (c.quits) {
             ASSERT_TRUE(waitForExit(launcher)) << c.what;
             takeInTheRest(launcher);
-            EXPECT_EQ(shown(leftForTheNextProgram(launcher)), "") << c.what;
+            EXPECT_EQ(shownBytes(leftForTheNextProgram(launcher)), "") << c.what;
             EXPECT_EQ(seenGlyphs(launcher.emulator, 7), std::string(80, ' ')) << c.what << ": nothing echoed";
         } else {
             std::string got = fixture.folder + "/Alpha-got5", done = fixture.folder + "/Alpha-done5";
             ASSERT_TRUE(waitForFile(launcher, done)) << c.what;
-            EXPECT_EQ(shown(readBytes(got)), "") << c.what << ": the command read it";
+            EXPECT_EQ(shownBytes(readBytes(got)), "") << c.what << ": the command read it";
             ExpectedScreen expected =
                 pointerMovedTo(expectedMainScreen(fixture, c.folderAfter), c.pointerRow, c.pointerColumn);
             EXPECT_EQ(waitForScreen(launcher, expected), "") << c.what;
@@ -145,7 +135,7 @@ TEST(HandOver, ModesACommandLeavesAreResetWhenTheLauncherComesBack) {
             << c.what << ", after quitting";
         // A program that turns plain reporting on gets the plain encoding.
         feedEmulator(launcher.emulator, "\x1b[?1000h", 8);
-        EXPECT_EQ(shown(mousePressReport(launcher.emulator, 10, 100)), shown(std::string("\x1b[M ") + char(32 + 100) + char(32 + 10)))
+        EXPECT_EQ(shownBytes(mousePressReport(launcher.emulator, 10, 100)), shownBytes(std::string("\x1b[M ") + char(32 + 100) + char(32 + 10)))
             << c.what << ", after quitting";
         stopLauncher(launcher);
         removeFixture(fixture);

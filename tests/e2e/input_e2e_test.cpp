@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string shown(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        char escape[8];
-        snprintf(escape, sizeof escape, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
-        text += escape;
-    }
-    return text;
-}
-
 std::string ran(const Fixture& fixture, int k) { return fixture.folder + "/Alpha-ran" + std::to_string(k); }
 
 std::string shortcutsRun(const Fixture& fixture) {
@@ -26,15 +16,6 @@ std::string shortcutsRun(const Fixture& fixture) {
     for (int k = 1; k <= 9; ++k)
         if (fileExists(ran(fixture, k))) run += std::to_string(k);
     return run;
-}
-
-bool halfBlocksShown(const Launcher& launcher) {
-    for (int row = 1; row <= 25; ++row)
-        for (int column = 1; column <= 80; ++column) {
-            uint8_t glyph = seenCell(launcher.emulator, row, column).glyph;
-            if (glyph == 220 || glyph == 223 || glyph == 219) return true;
-        }
-    return false;
 }
 
 bool waitForScreensaver(Launcher& launcher) {
@@ -155,7 +136,7 @@ void expectRepliesAreNoKeys(Place place) {
     while (problemAt(launcher, fixture, place) != "" && millisecondsNow() < until) pumpFor(launcher, 20);
     ASSERT_EQ(problemAt(launcher, fixture, place), "") << placeNames[place] << ", before any reply";
     for (const Reply& reply : replies) {
-        std::string what = "\"" + shown(reply.bytes) + "\" at " + placeNames[place];
+        std::string what = "\"" + shownBytes(reply.bytes) + "\" at " + placeNames[place];
         if (reply.cut > 0) {
             what += ", cut after " + std::to_string(reply.cut) + " bytes";
             typeKeys(launcher, reply.bytes.substr(0, reply.cut));

@@ -36,15 +36,6 @@ void startInsideScreen(Launcher& launcher, const Fixture& fixture) {
     launcherStarted(launcher);
 }
 
-bool halfBlocksShown(const Launcher& launcher) {
-    for (int row = 1; row <= 25; ++row)
-        for (int column = 1; column <= 80; ++column) {
-            uint8_t glyph = seenCell(launcher.emulator, row, column).glyph;
-            if (glyph == 220 || glyph == 223 || glyph == 219) return true;
-        }
-    return false;
-}
-
 bool waitForScreensaver(Launcher& launcher, int milliseconds) {
     int64_t until = millisecondsNow() + milliseconds;
     while (!halfBlocksShown(launcher) && millisecondsNow() < until) pumpFor(launcher, 20);

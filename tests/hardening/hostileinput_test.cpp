@@ -29,16 +29,6 @@ void expectEndedWell(Launcher& launcher, const std::string& what) {
     EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2") << what;
 }
 
-std::string shown(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        char escape[8];
-        snprintf(escape, sizeof escape, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
-        text += escape;
-    }
-    return text;
-}
-
 TEST(HostileInput, SequencesCutByAPauseNeitherHangNorCrash) {
     struct Cut {
         std::string before, after;
@@ -50,7 +40,7 @@ TEST(HostileInput, SequencesCutByAPauseNeitherHangNorCrash) {
         {"\x1bP>|x\x1b", "\\"},     {"\x1b(", "0"},
     };
     for (const Cut& cut : cuts) {
-        std::string what = "\"" + shown(cut.before) + "\" | \"" + shown(cut.after) + "\"";
+        std::string what = "\"" + shownBytes(cut.before) + "\" | \"" + shownBytes(cut.after) + "\"";
         Fixture fixture = standardFixture();
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
@@ -68,7 +58,7 @@ TEST(HostileInput, ASequenceThatNeverEndsIsNotWaitedForForever) {
                                    "\x1b[" + std::string(20000, ' '), "\x1b]" + std::string(20000, '1'),
                                    "\x1bP" + std::string(20000, 'q'), "\x1b_" + std::string(20000, 'G')};
     for (const std::string& bytes : endless) {
-        std::string what = shown(bytes.substr(0, 4)) + "... of " + std::to_string(bytes.size()) + " bytes";
+        std::string what = shownBytes(bytes.substr(0, 4)) + "... of " + std::to_string(bytes.size()) + " bytes";
         Fixture fixture = standardFixture();
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
@@ -167,7 +157,7 @@ TEST(HostileInput, NamesWithTerminalControlsArriveAsGlyphs) {
     const char* const never[] = {"\x1b]", "\x1b#", "\x1b(0", "\x1b" "c", "\x1bP+q", "\x1b[6n",
                                  "\x1b[?1049h", "\x0e", "\x0f", "\x07", "\x0c", "\x0b"};
     for (const char* fragment : never)
-        EXPECT_EQ(out.find(fragment), std::string::npos) << "the output holds \"" << shown(fragment) << "\"";
+        EXPECT_EQ(out.find(fragment), std::string::npos) << "the output holds \"" << shownBytes(fragment) << "\"";
     // Glyphs go out as UTF-8, never as C1 controls.
     for (size_t at = 0; at < out.size();) {
         size_t length = utf8CharacterLength(out.data(), out.size(), at);
