@@ -40,10 +40,10 @@ class ConsoleEnvironment : public ::testing::Environment {
             bootProblem = "build-image failed";
             return;
         }
-        int64_t started = monotonicNow();
+        int64_t started = millisecondsNow();
         bootProblem = bootGuest(guest, image);
         if (!bootProblem.empty()) return;
-        printf("guest up in %.1f s (%s)\n", (monotonicNow() - started) / 1000.0, guest.accelerated ? "KVM" : "TCG");
+        printf("guest up in %.1f s (%s)\n", (millisecondsNow() - started) / 1000.0, guest.accelerated ? "KVM" : "TCG");
         consoleModes = guestRun(guest, "stty -g </dev/tty1");
     }
     void TearDown() override {
@@ -98,12 +98,12 @@ ExpectedScreen withPointerAt(ExpectedScreen screen, int row, int column) {
 }
 
 bool waitForText(int row, int column, const std::string& text, ConsoleScreen& screen, int milliseconds = waitLimit) {
-    int64_t until = monotonicNow() + milliseconds;
+    int64_t until = millisecondsNow() + milliseconds;
     do {
         screen = readConsole(guest);
         if (consoleText(screen, row, column, text.size()) == text) return true;
         usleep(100000);
-    } while (monotonicNow() < until);
+    } while (millisecondsNow() < until);
     return false;
 }
 
@@ -116,13 +116,13 @@ void startLauncher() {
 }
 
 bool launcherEnded(int milliseconds = waitLimit) {
-    int64_t until = monotonicNow() + milliseconds;
+    int64_t until = millisecondsNow() + milliseconds;
     do {
         int status;
         std::string code = guestRun(guest, "cat /tmp/launcher.status 2>/dev/null", &status);
         if (status == 0) return code == "0\n";
         usleep(100000);
-    } while (monotonicNow() < until);
+    } while (millisecondsNow() < until);
     return false;
 }
 
@@ -179,8 +179,8 @@ TEST(LinuxConsole, MainScreenAndClockWithoutGpm) {
     std::string now = guestRun(guest, "date +%H:%M:%S");
     EXPECT_LE((secondsOfDay(now) - secondsOfDay(clock) + 86400) % 86400, 1) << clock << " at " << now;
     EXPECT_EQ(consoleText(screen, 1, 71, 10) + "\n", guestRun(guest, "date +%m-%d-%Y"));
-    int64_t until = monotonicNow() + 2500;
-    while (consoleText(readConsole(guest), 1, 1, 8) == clock && monotonicNow() < until) usleep(100000);
+    int64_t until = millisecondsNow() + 2500;
+    while (consoleText(readConsole(guest), 1, 1, 8) == clock && millisecondsNow() < until) usleep(100000);
     EXPECT_NE(consoleText(readConsole(guest), 1, 1, 8), clock) << "the clock stood still";
 }
 
@@ -320,8 +320,8 @@ TEST(LinuxConsole, TheMouseThroughGpmMovesThePointerAndClicksAShortcut) {
     monitorCommand(guest, "mouse_button 1");
     usleep(200000);
     monitorCommand(guest, "mouse_button 0");
-    int64_t until = monotonicNow() + waitLimit;
-    while (guestRun(guest, "ls " + fixture.folder).find("Alpha-ran5") == std::string::npos && monotonicNow() < until)
+    int64_t until = millisecondsNow() + waitLimit;
+    while (guestRun(guest, "ls " + fixture.folder).find("Alpha-ran5") == std::string::npos && millisecondsNow() < until)
         usleep(100000);
     EXPECT_NE(guestRun(guest, "ls " + fixture.folder).find("Alpha-ran5"), std::string::npos) << "shortcut 5 did not run";
     ASSERT_TRUE(waitForMainScreen(screen));

@@ -1,5 +1,7 @@
 #include "guest.h"
 
+#include "launcher.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -7,28 +9,21 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <sstream>
-
-int64_t monotonicNow() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
 
 namespace {
 
 // Reads from fd into buffer until marker is in it, and then the end of
 // that line too where asked, or until the time is up.
 bool readUntil(int fd, std::string& buffer, const std::string& marker, int milliseconds, bool wholeLine = false) {
-    int64_t until = monotonicNow() + milliseconds;
+    int64_t until = millisecondsNow() + milliseconds;
     for (;;) {
         size_t at = buffer.find(marker);
         if (at != std::string::npos && (!wholeLine || buffer.find('\n', at) != std::string::npos)) break;
-        int64_t left = until - monotonicNow();
+        int64_t left = until - millisecondsNow();
         if (left <= 0) return false;
         struct pollfd input = {fd, POLLIN, 0};
         if (poll(&input, 1, static_cast<int>(left)) <= 0) continue;
@@ -78,8 +73,8 @@ bool kvmRuns(const std::string& kernel) {
 }
 
 int connectMonitor(const std::string& path, int milliseconds) {
-    int64_t until = monotonicNow() + milliseconds;
-    while (monotonicNow() < until) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (millisecondsNow() < until) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         struct sockaddr_un address = {};
         address.sun_family = AF_UNIX;

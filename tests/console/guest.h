@@ -39,5 +39,3 @@ ConsoleScreen readConsole(Guest& guest);
 std::vector<uint32_t> readConsoleCharacters(Guest& guest);
 // The glyphs from the place on, as many as text has, as text.
 std::string consoleText(const ConsoleScreen& screen, int row, int column, size_t length);
-
-int64_t monotonicNow();  // milliseconds
