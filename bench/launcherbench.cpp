@@ -148,17 +148,31 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+// The nine names of the main folder, and of the peers' menus.
+const char* const shortcutNames[9] = {"Nothing at all", "Editor", "Mail", "Files", "Shell",
+                                      "Backup", "Games", "Chess", "Notes"};
+
+std::string quotedLine(const std::vector<std::string>& items) {
+    std::string line;
+    for (size_t i = 0; i < items.size(); ++i) line += std::string(i ? "," : "") + "\"" + items[i] + "\"";
+    return line + "\r\n";
+}
+
+// A shortcut file's line: the first command true, the others empty.
+std::string shortcutLine(const char* const (&names)[9]) {
+    std::vector<std::string> items = {"true", "", "", "", "", "", "", "", ""};
+    for (const char* name : names) items.push_back(name);
+    return quotedLine(items);
+}
+
 std::string makeFolder() {
     char pattern[] = "/tmp/orvik-bench-XXXXXX";
     std::string folder = mkdtemp(pattern);
     writeFile(folder + "/folders.dat", "\"\"\r\n\"Main\"\r\n\"Other\"\r\n\"Third\"\r\n");
-    std::string line;
-    const char* commands[9] = {"true", "", "", "", "", "", "", "", ""};
-    const char* names[9] = {"Nothing at all", "Editor", "Mail", "Files", "Shell", "Backup", "Games", "Chess", "Notes"};
-    for (int i = 0; i < 18; ++i) line += std::string(i ? "," : "") + "\"" + (i < 9 ? commands[i] : names[i - 9]) + "\"";
-    writeFile(folder + "/Main.dat", line + "\r\n");
-    writeFile(folder + "/Other.dat", line + "\r\n");
-    writeFile(folder + "/Third.dat", line + "\r\n");
+    std::string line = shortcutLine(shortcutNames);
+    writeFile(folder + "/Main.dat", line);
+    writeFile(folder + "/Other.dat", line);
+    writeFile(folder + "/Third.dat", line);
     return folder;
 }
 
@@ -197,10 +211,9 @@ Program program(const std::string& name, const std::vector<std::string>& argv, b
 
 std::vector<std::string> menuArguments(const std::string& binary) {
     std::vector<std::string> argv = {binary, "--menu", "OrvikPOS", "20", "60", "9"};
-    const char* names[9] = {"Nothing at all", "Editor", "Mail", "Files", "Shell", "Backup", "Games", "Chess", "Notes"};
     for (int k = 0; k < 9; ++k) {
         argv.push_back(std::to_string(k + 1));
-        argv.push_back(names[k]);
+        argv.push_back(shortcutNames[k]);
     }
     return argv;
 }
@@ -348,12 +361,6 @@ double commandRoundTrip(const Program& ours, const std::string& folder) {
     return median(times);
 }
 
-std::string quotedLine(const std::vector<std::string>& items) {
-    std::string line;
-    for (size_t i = 0; i < items.size(); ++i) line += std::string(i ? "," : "") + "\"" + items[i] + "\"";
-    return line + "\r\n";
-}
-
 // Folders for the large files: Big and Bigger with nine names of 1 MB each,
 // different in each folder, and Huge with 18 items of 0.95 MB (17 MB).
 std::string makeLargeFolder() {
@@ -377,10 +384,8 @@ std::string makeLargeFolder() {
 
 // The second folder's names made different from the first's.
 void giveOtherNames(const std::string& folder) {
-    std::vector<std::string> items = {"true", "", "", "", "", "", "", "", ""};
-    const char* names[9] = {"Spreadsheet", "Paint", "News", "Terminal", "Archive", "Music", "Puzzle", "Calendar", "Tasks"};
-    for (const char* name : names) items.push_back(name);
-    writeFile(folder + "/Other.dat", quotedLine(items));
+    const char* const names[9] = {"Spreadsheet", "Paint", "News", "Terminal", "Archive", "Music", "Puzzle", "Calendar", "Tasks"};
+    writeFile(folder + "/Other.dat", shortcutLine(names));
 }
 
 std::string table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
