@@ -1,25 +1,10 @@
 #include "items.h"
 #include "../platform/platform.h"
+#include "../platform/common/words.h"
 
 enum { endOfData = -1, ctrlZ = 0x1A, quote = '"', comma = ',', cr = '\r', lf = '\n', tab = '\t' };
 
 enum { blockSize = 512 };
-
-// Bytes a machine word at a time: the register's width on every target.
-typedef unsigned long Word;
-static const Word everyByte = ~Word(0) / 0xFF;  // 0x01 in each byte
-
-static Word wordAt(const char* bytes) {
-    Word word;
-    __builtin_memcpy(&word, bytes, sizeof word);
-    return word;
-}
-
-// True when some byte of the word is below the limit (at most 128): exact,
-// since a borrow only starts at such a byte.
-static bool holdsByteBelow(Word word, unsigned limit) {
-    return ((word - everyByte * limit) & ~word & everyByte * 0x80) != 0;
-}
 
 // The slot's bytes a block at a time, so that the items grow by runs of
 // bytes; a Ctrl-Z ends the data for good, and nothing after it is read.

@@ -2,6 +2,7 @@
 // character generator draws it (the control range included, so that no
 // byte of a text ever reaches a terminal as a control code).
 #include "codepage.h"
+#include "../common/words.h"
 
 const uint16_t codePage437[256] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
@@ -67,13 +68,6 @@ uint8_t glyphForCodePoint(int32_t point) {
     return '?';
 }
 
-// A machine word's worth of bytes, all ASCII.
-static bool asciiWord(const char* bytes) {
-    unsigned long word;
-    __builtin_memcpy(&word, bytes, sizeof word);
-    return (word & ~0ul / 0xFF * 0x80) == 0;
-}
-
 Text utf8ToCodePage437(const Text& text) {
     Text glyphs;
     reserveText(glyphs, text.length);  // a glyph is never more than its bytes
@@ -81,7 +75,7 @@ Text utf8ToCodePage437(const Text& text) {
     while (at < text.length) {
         // A run of ASCII is its own glyphs: appended whole, as long names are mostly that.
         size_t run = at;
-        while (text.length - run >= sizeof(unsigned long) && asciiWord(text.bytes + run)) run += sizeof(unsigned long);
+        while (text.length - run >= sizeof(Word) && !holdsNonAscii(wordAt(text.bytes + run))) run += sizeof(Word);
         while (run < text.length && static_cast<uint8_t>(text.bytes[run]) < 0x80) ++run;
         if (run > at) {
             appendBytes(glyphs, text.bytes + at, run - at);
