@@ -61,9 +61,6 @@ TEST(OutOfMemory, ATextTooLargeForTheMemoryLeftIsTheErrorScreen) {
     }
 }
 
-}  // namespace
-
-namespace {
 
 // Waits until some row begins with the glyphs (a long listing scrolls).
 bool waitForRowStarting(Launcher& launcher, const std::string& glyphs, int milliseconds = 10000) {

@@ -119,9 +119,6 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
     GTEST_SKIP() << reason;
 }
 
-}  // namespace
-
-namespace {
 
 struct OwnerCase {
     const char* what;
