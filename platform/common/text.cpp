@@ -20,7 +20,7 @@ size_t zeroEndedLength(const char* zeroEnded) {
     return n;
 }
 
-static void reserve(Text& text, size_t wanted) {
+void reserveText(Text& text, size_t wanted) {
     if (wanted <= text.capacity) return;
     size_t grown = text.capacity < 16 ? 16 : text.capacity;
     while (grown < wanted) grown *= 2;
@@ -30,8 +30,6 @@ static void reserve(Text& text, size_t wanted) {
     text.bytes = block;
     text.capacity = grown;
 }
-
-void reserveText(Text& text, size_t capacity) { reserve(text, capacity); }
 
 Text::Text() : bytes(nullptr), length(0), capacity(0) {}
 
@@ -70,7 +68,7 @@ Text& Text::operator=(Text&& other) {
 
 void appendBytes(Text& text, const char* data, size_t count) {
     if (count == 0) return;
-    reserve(text, text.length + count);
+    reserveText(text, text.length + count);
     copyBytes(text.bytes + text.length, data, count);
     text.length += count;
 }
@@ -107,7 +105,7 @@ Text joinTexts(const Text& a, const Text& b, const Text& c) {
 
 Text repeatedByte(char byte, size_t count) {
     Text repeated;
-    reserve(repeated, count);
+    reserveText(repeated, count);
     for (size_t i = 0; i < count; ++i) repeated.bytes[i] = byte;
     repeated.length = count;
     return repeated;
