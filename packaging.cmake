@@ -18,11 +18,8 @@ set(ORVIK_MANUAL ${CMAKE_SOURCE_DIR}/docs/orvikpos.1)
 set(ORVIK_CHANGELOG ${CMAKE_SOURCE_DIR}/packaging/changelog)
 if(ORVIK_GZIP)
   # -n: no name or time stamp in the header, so the same input gives the same bytes.
-  foreach(document IN ITEMS orvikpos.1 changelog)
-    set(source ${ORVIK_MANUAL})
-    if(document STREQUAL changelog)
-      set(source ${ORVIK_CHANGELOG})
-    endif()
+  foreach(source IN ITEMS ${ORVIK_MANUAL} ${ORVIK_CHANGELOG})
+    get_filename_component(document ${source} NAME)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${document}.gz
         COMMAND ${ORVIK_GZIP} -9n -c ${source} > ${CMAKE_BINARY_DIR}/${document}.gz
         DEPENDS ${source})
