@@ -50,6 +50,11 @@ size_t readFileBlock(char* into, size_t most) {
     return static_cast<size_t>(got);
 }
 
+static void endRead() {
+    slotClose();
+    releaseSlot();
+}
+
 static void discardWrite() {
     slotDiscard();
     releaseSlot();
@@ -82,8 +87,7 @@ void writeFileBytes(const char* data, size_t count) {
 void closeFile(int channel) {
     if (state == slotClosed || channel != channelInUse) return;
     if (state == slotReading) {
-        slotClose();
-        releaseSlot();
+        endRead();
         return;
     }
     flushBuffer();
@@ -92,9 +96,6 @@ void closeFile(int channel) {
 }
 
 void closeAll() {
-    if (state == slotReading) {
-        slotClose();
-        releaseSlot();
-    }
+    if (state == slotReading) endRead();
     if (state == slotWriting) discardWrite();
 }
