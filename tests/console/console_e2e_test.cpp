@@ -89,14 +89,6 @@ ExpectedScreen withoutPointer(ExpectedScreen screen) {
     return screen;
 }
 
-ExpectedScreen withPointerAt(ExpectedScreen screen, int row, int column) {
-    screen = withoutPointer(screen);
-    ExpectedCell& cell = screen.cells[row - 1][column - 1];
-    cell.background = 7 - cell.background;  // the DOS pointer: masks 77FFh and 7700h
-    cell.foreground = 7 - (cell.foreground & 7);
-    return screen;
-}
-
 bool waitForText(int row, int column, const std::string& text, ConsoleScreen& screen, int milliseconds = waitLimit) {
     int64_t until = millisecondsNow() + milliseconds;
     do {
@@ -316,7 +308,7 @@ TEST(LinuxConsole, TheMouseThroughGpmMovesThePointerAndClicksAShortcut) {
     ASSERT_TRUE(pointerAt(row, column));
     EXPECT_EQ(std::make_pair(row, column), std::make_pair(2, 2));
     ASSERT_TRUE(movePointerTo(8, 30)) << "the pointer did not reach shortcut 5's name";
-    EXPECT_EQ(differences(readConsole(guest), withPointerAt(expectedMainScreen(fixture, 1), 8, 30)), "");
+    EXPECT_EQ(differences(readConsole(guest), pointerMovedTo(expectedMainScreen(fixture, 1), 8, 30)), "");
     monitorCommand(guest, "mouse_button 1");
     usleep(200000);
     monitorCommand(guest, "mouse_button 0");
@@ -326,7 +318,7 @@ TEST(LinuxConsole, TheMouseThroughGpmMovesThePointerAndClicksAShortcut) {
     EXPECT_NE(guestRun(guest, "ls " + fixture.folder).find("Alpha-ran5"), std::string::npos) << "shortcut 5 did not run";
     ASSERT_TRUE(waitForMainScreen(screen));
     usleep(300000);
-    EXPECT_EQ(differences(readConsole(guest), withPointerAt(expectedMainScreen(fixture, 1), 8, 30)), "");
+    EXPECT_EQ(differences(readConsole(guest), pointerMovedTo(expectedMainScreen(fixture, 1), 8, 30)), "");
     typeOnConsole(guest, "q");
     EXPECT_TRUE(launcherEnded());
 }
