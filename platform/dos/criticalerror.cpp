@@ -11,33 +11,33 @@ extern "C" void answerFail();  // resident.S: it must stay while the program is 
 
 enum : uint8_t { criticalErrorVector = 0x24 };
 
-static uint16_t previousOffset = 0, previousSegment = 0;
+static uint32_t previous = 0;  // segment:offset
 static bool installed = false;
 
-static void setVector(uint16_t segment, uint16_t offset) {
+static uint32_t currentVector() {
+    Registers r = callInterrupt(0x21, registersFor(0x3500 | criticalErrorVector));
+    return static_cast<uint32_t>(r.es) << 16 | r.bx;
+}
+
+static void setVector(uint32_t vector) {
     Registers r = registersFor(0x2500 | criticalErrorVector);
-    r.ds = segment;
-    r.dx = offset;
+    r.ds = static_cast<uint16_t>(vector >> 16);
+    r.dx = static_cast<uint16_t>(vector);
     callInterrupt(0x21, r);
 }
 
 void installCriticalErrorHandler() {
     if (installed) return;
-    Registers r = callInterrupt(0x21, registersFor(0x3500 | criticalErrorVector));
-    previousOffset = r.bx;
-    previousSegment = r.es;
-    setVector(programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&answerFail)));
+    previous = currentVector();
+    uint16_t handler = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&answerFail));
+    setVector(static_cast<uint32_t>(programSegment()) << 16 | handler);
     installed = true;
 }
 
-uint32_t previousCriticalErrorVector() {
-    if (installed) return static_cast<uint32_t>(previousSegment) << 16 | previousOffset;
-    Registers r = callInterrupt(0x21, registersFor(0x3500 | criticalErrorVector));
-    return static_cast<uint32_t>(r.es) << 16 | r.bx;
-}
+uint32_t previousCriticalErrorVector() { return installed ? previous : currentVector(); }
 
 void restoreCriticalErrorHandler() {
     if (!installed) return;
-    setVector(previousSegment, previousOffset);
+    setVector(previous);
     installed = false;
 }
