@@ -33,9 +33,7 @@ swapAndExecute:
     jc returned
     movw swapPlan+keepParagraphs, %bx
     call resizeBlock
-    movw swapPlan+previousCritical, %dx
-    movw swapPlan+previousCritical+2, %ax
-    call setCriticalVector
+    call setPreviousCritical
     movw $0x4b00, %ax
     movw $swapPlan+interpreter, %dx
     movw $swapPlan+execBlock, %bx
@@ -73,9 +71,7 @@ lost:
 cannotReturn:
     pushw %dx
     call releaseSwap
-    movw swapPlan+previousCritical, %dx
-    movw swapPlan+previousCritical+2, %ax
-    call setCriticalVector
+    call setPreviousCritical
     popw %dx
     movb $0x09, %ah
     int $0x21
@@ -106,6 +102,12 @@ resizeBlock:
     int $0x21
     ret
 
+// INT 24h to the handler a command gets.
+setPreviousCritical:
+    movw swapPlan+previousCritical, %dx
+    movw swapPlan+previousCritical+2, %ax
+    // falls through
+
 // INT 24h to AX:DX.
 setCriticalVector:
     pushw %ds
@@ -115,37 +117,26 @@ setCriticalVector:
     popw %ds
     ret
 
+// The routine of the plan's method for the step (Out, In or Release:
+// xmsOut, emsIn, fileRelease, ...); without a method there is none to do.
+.macro byMethod step
+    movw swapPlan+method, %ax
+    cmpw $1, %ax
+    je xms\step
+    cmpw $2, %ax
+    je ems\step
+    cmpw $3, %ax
+    je file\step
+    clc
+    ret
+.endm
+
 swapOut:
-    movw swapPlan+method, %ax
-    cmpw $1, %ax
-    je xmsOut
-    cmpw $2, %ax
-    je emsOut
-    cmpw $3, %ax
-    je fileOut
-    clc
-    ret
-
+    byMethod Out
 swapIn:
-    movw swapPlan+method, %ax
-    cmpw $1, %ax
-    je xmsIn
-    cmpw $2, %ax
-    je emsIn
-    cmpw $3, %ax
-    je fileIn
-    clc
-    ret
-
+    byMethod In
 releaseSwap:
-    movw swapPlan+method, %ax
-    cmpw $1, %ax
-    je xmsRelease
-    cmpw $2, %ax
-    je emsRelease
-    cmpw $3, %ax
-    je fileRelease
-    ret
+    byMethod Release
 
 // CF set: the swap space could not be had or used.
 swapFailed:
