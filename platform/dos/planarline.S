@@ -38,70 +38,45 @@ walkPlanarLine:
     cmpb $3, %ah
     je yMajorLeft
 
-// x steps every pixel; y when the term (2e - dx) was negative.
-xMajorRight:
-    andb %al, %es:(%di)
-    rorb $1, %al                // past bit 0: CF, and the next byte
-    adcw $0, %di
-    testw %si, %si
-    jl 1f
-    addw %bx, %si
-    loop xMajorRight
-    jmp walked
-1:  addw %dx, %si
-    addw %bp, %di
-    subw $1, planarWalk+14
-    jb walked
-    loop xMajorRight
-    jmp walked
-
-xMajorLeft:
-    andb %al, %es:(%di)
-    rolb $1, %al
-    sbbw $0, %di
-    testw %si, %si
-    jl 1f
-    addw %bx, %si
-    loop xMajorLeft
-    jmp walked
-1:  addw %dx, %si
-    addw %bp, %di
-    subw $1, planarWalk+14
-    jb walked
-    loop xMajorLeft
-    jmp walked
-
-// y steps every pixel; x when the term (2e + dy) was positive.
-yMajorRight:
-    andb %al, %es:(%di)
-    addw %bp, %di
-    testw %si, %si
-    jg 1f
-    addw %bx, %si
-    loop yMajorRight
-    jmp walked
-1:  addw %dx, %si
+// One pixel to the right or the left: the mask turns, and past the end of
+// its byte the carry moves the address on; or one row.
+.macro columnRight
     rorb $1, %al
     adcw $0, %di
-    subw $1, planarWalk+14
-    jb walked
-    loop yMajorRight
-    jmp walked
-
-yMajorLeft:
-    andb %al, %es:(%di)
-    addw %bp, %di
-    testw %si, %si
-    jg 1f
-    addw %bx, %si
-    loop yMajorLeft
-    jmp walked
-1:  addw %dx, %si
+.endm
+.macro columnLeft
     rolb $1, %al
     sbbw $0, %di
+.endm
+.macro nextRow
+    addw %bp, %di
+.endm
+
+// The major axis steps every pixel; the minor one too when the term
+// taken before the pixel is on the side that `jump` names.
+.macro walk name, major, minor, jump
+\name:
+    andb %al, %es:(%di)
+    \major
+    testw %si, %si
+    \jump 1f
+    addw %bx, %si
+    loop \name
+    jmp walked
+1:  addw %dx, %si
+    \minor
     subw $1, planarWalk+14
     jb walked
-    loop yMajorLeft
+    loop \name
+    jmp walked
+.endm
+
+// x-major: y steps when the term (2e - dx) was negative; y-major: x steps
+// when the term (2e + dy) was positive.
+    walk xMajorRight, columnRight, nextRow, jl
+    walk xMajorLeft, columnLeft, nextRow, jl
+    walk yMajorRight, nextRow, columnRight, jg
+    walk yMajorLeft, nextRow, columnLeft, jg
 
 walked:
     popw %es
