@@ -10,17 +10,14 @@
 
 namespace {
 
-std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 // SPY raises INT 24h on the open of NOTREADY.DAT, the second folder's file,
 // and logs the answer; SPY V logs whether INT 24h holds DOS's handler.
 TEST(DosCriticalError, TheLaunchersHandlerFailsTheCallAndCommandsGetDossOwn) {
-    std::string drive = freshDrive(scenarioName());
-    writeLauncherFiles(drive);
+    std::string drive = launcherDrive(scenarioName());
     writeFile(onDrive(drive, "POS\\FOLDERS.DAT"), "\r\nTools\r\nNOTREADY\r\nGames\r\n");
     FixtureFolder tools = fixtureFolders[0];
     tools.commands[7] = "SPY V";
-    writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+    writeShortcutFile(drive, tools);
     DosBoxRun run = runDosBox(drive, {"SPY I 0", "SNAPAT t 3 ERROR.DMP", "KEYS 8@x", "ORVIKPOS", "SNAP EXIT.DMP",
                                       "SPY V", "SPY D SPY.LOG"});
     ASSERT_TRUE(run.finished) << run.log;

@@ -10,11 +10,8 @@
 
 namespace {
 
-std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 TEST(DosEditor, SavesTheTypedCommandAndNameIntoTheShortcutFile) {
-    std::string drive = freshDrive(scenarioName());
-    writeLauncherFiles(drive);
+    std::string drive = launcherDrive(scenarioName());
     // C, shortcut 8, "DIR" with a grey arrow key (E0h) typed in between, which
     // readLine ignores, "Dir", 0 to leave, then a snapshot of the main screen.
     DosBoxRun run = runDosBox(drive, {"KEYS C8D^x4BE0IR^rDir^r01q", "ORVIKPOS"});
@@ -35,8 +32,7 @@ TEST(DosEditor, SavesTheTypedCommandAndNameIntoTheShortcutFile) {
 TEST(DosEditor, AFailedSaveShowsTheErrorScreenAndLeavesTheOldFileWhole) {
     for (const char* obstacle : {"ORVIKPOS.$$N", "ORVIKPOS.$$B"}) {
         SCOPED_TRACE(std::string("a folder named ") + obstacle);
-        std::string drive = freshDrive(scenarioName() + (obstacle + 10));
-        writeLauncherFiles(drive);
+        std::string drive = launcherDrive(scenarioName() + (obstacle + 10));
         std::filesystem::create_directory(onDrive(drive, std::string("POS\\") + obstacle));
         DosBoxRun run = runDosBox(drive, {"KEYS C8DIR^rDir^rx", "ORVIKPOS", "SNAP EXIT.DMP"});
         ASSERT_TRUE(run.finished) << run.log;

@@ -23,12 +23,23 @@ const FixtureFolder fixtureFolders[3] = {
 
 std::string shortcutFileBytes(const FixtureFolder& folder) { return shortcutLine(folder.commands, folder.names); }
 
+void writeShortcutFile(const std::string& drive, const FixtureFolder& folder) {
+    writeFile(onDrive(drive, std::string("POS\\") + folder.file), shortcutFileBytes(folder));
+}
+
 void writeLauncherFiles(const std::string& drive) {
     // By hand, as a DOS user would: one unquoted item a line, the base path empty.
     writeFile(onDrive(drive, "POS\\FOLDERS.DAT"), "\r\nTools\r\nSystem\r\nGames\r\n");
-    for (const FixtureFolder& folder : fixtureFolders)
-        writeFile(onDrive(drive, std::string("POS\\") + folder.file), shortcutFileBytes(folder));
+    for (const FixtureFolder& folder : fixtureFolders) writeShortcutFile(drive, folder);
     writeFile(onDrive(drive, "POS\\SHOW.BAT"), "@ECHO Hello from a shortcut\r\n@SNAP OVER.DMP\r\n");
+}
+
+std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
+std::string launcherDrive(const std::string& scenario) {
+    std::string drive = freshDrive(scenario);
+    writeLauncherFiles(drive);
+    return drive;
 }
 
 ScreenShot expectedFixtureScreen(int folder, const ScreenShot& shot) {

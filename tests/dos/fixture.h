@@ -19,6 +19,13 @@ extern const FixtureFolder fixtureFolders[3];
 // FOLDERS.DAT, the three shortcut files and SHOW.BAT on the drive.
 void writeLauncherFiles(const std::string& drive);
 std::string shortcutFileBytes(const FixtureFolder& folder);
+// The folder's shortcut file in C:\POS, in place of the one written before.
+void writeShortcutFile(const std::string& drive, const FixtureFolder& folder);
+
+// The running test's name, for the drive of its scenario.
+std::string scenarioName();
+// A fresh drive for the scenario with the launcher's files on it.
+std::string launcherDrive(const std::string& scenario);
 
 // The main screen of folder 1..3 with C:\POS current, its clock taken from `shot`.
 ScreenShot expectedFixtureScreen(int folder, const ScreenShot& shot);

@@ -8,14 +8,6 @@
 
 namespace {
 
-std::string launcherDrive(const std::string& scenario) {
-    std::string drive = freshDrive(scenario);
-    writeLauncherFiles(drive);
-    return drive;
-}
-
-std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 void expectFinished(const DosBoxRun& run) { ASSERT_TRUE(run.finished) << "DOSBox did not finish:\n" << run.log; }
 
 // The mouse driver's text pointer: the cell's colours through its masks.
@@ -144,7 +136,7 @@ TEST(DosLauncher, ATextLargerThanTheHeapIsARunTimeError) {
         std::string drive = launcherDrive(scenarioName() + std::to_string(length));
         FixtureFolder tools = fixtureFolders[0];
         tools.names[8] = std::string(length, 'N');
-        writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+        writeShortcutFile(drive, tools);
         DosBoxRun run = runDosBox(drive, {"KEYS 1xq", "ORVIKPOS", "SNAP EXIT.DMP"});
         expectFinished(run);
         expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
@@ -187,7 +179,7 @@ TEST(DosLauncher, ACommandThatLeavesAnotherVideoModeGetsTheTextScreenBack) {
         std::string drive = launcherDrive(scenarioName() + mode);
         FixtureFolder tools = fixtureFolders[0];
         tools.commands[7] = std::string("VMODE ") + mode;
-        writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+        writeShortcutFile(drive, tools);
         DosBoxRun run = runDosBox(drive, {"KEYS 81q", "ORVIKPOS", "SNAP EXIT.DMP", "VMODE ? MODE.TXT"});
         expectFinished(run);
         expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
@@ -206,7 +198,7 @@ TEST(DosLauncher, CommandLinesThatFitTheCommandTailRunWholeAndLongerOnesAreRunTi
         std::string drive = launcherDrive(scenarioName() + std::to_string(length));
         FixtureFolder tools = fixtureFolders[0];
         tools.commands[2] = echoCommand(length);
-        writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+        writeShortcutFile(drive, tools);
         // It runs, x does nothing, q quits; or the error screen, and x ends it.
         DosBoxRun run = runDosBox(drive, {"KEYS 3xq", "ORVIKPOS", "SNAP EXIT.DMP"});
         expectFinished(run);

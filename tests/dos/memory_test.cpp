@@ -13,14 +13,12 @@
 
 namespace {
 
-std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
-std::string launcherDrive(const std::string& scenario, const std::string& command) {
-    std::string drive = freshDrive(scenario);
-    writeLauncherFiles(drive);
+// The fixture's files with `command` as the first folder's shortcut 8.
+std::string launcherDriveWith(const std::string& scenario, const std::string& command) {
+    std::string drive = launcherDrive(scenario);
     FixtureFolder tools = fixtureFolders[0];
     tools.commands[7] = command;
-    writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+    writeShortcutFile(drive, tools);
     return drive;
 }
 
@@ -56,7 +54,7 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
     const std::vector<uint8_t> expected = expectedPlanes(linesDrawn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string drive = launcherDrive(scenarioName() + c.name, "SWAPSEEN");
+        std::string drive = launcherDriveWith(scenarioName() + c.name, "SWAPSEEN");
         std::filesystem::create_directory(onDrive(drive, "TMP"));
         writeFile(onDrive(drive, "POS\\SWAPSEEN.BAT"),
                   std::string("@MEM >INSIDE.TXT\r\n@DIR /B C:\\") + (*c.swapFolder ? c.swapFolder : "TMP") +
@@ -130,7 +128,7 @@ TEST(DosMemory, WithoutSwapSpaceTheCommandGetsAllButWhatTheLauncherUses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string drive = launcherDrive(scenarioName() + c.name, "MEM >INSIDE.TXT");
+        std::string drive = launcherDriveWith(scenarioName() + c.name, "MEM >INSIDE.TXT");
         std::filesystem::create_directory(onDrive(drive, "RO"));
         writeFile(onDrive(drive, "FLOPPY.IMG"), blankFloppy());
         writeFile(onDrive(drive, "FILLER.BIN"), std::string(100000, 'F'));
@@ -184,7 +182,7 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string drive = launcherDrive(scenarioName() + c.name, c.command);
+        std::string drive = launcherDriveWith(scenarioName() + c.name, c.command);
         std::filesystem::create_directory(onDrive(drive, "TMP"));
         std::vector<std::string> lines = {"MEM >BEFORE.TXT", "KEYS 8q", "ORVIKPOS",
                                           "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP", "MEM >AFTER.TXT"};
@@ -204,12 +202,12 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
 // own name, and its start-up leaves the outer one's swap file alone: both
 // come back.
 TEST(DosMemory, ALauncherStartedFromACommandSwapsBesideTheOuterOne) {
-    std::string drive = launcherDrive(scenarioName(), "ORVIKPOS");
+    std::string drive = launcherDrive(scenarioName());
     std::filesystem::create_directory(onDrive(drive, "TMP"));
     FixtureFolder tools = fixtureFolders[0];
     tools.commands[7] = "ORVIKPOS";
     tools.commands[8] = "DIR /B C:\\TMP >INNER.TXT";
-    writeFile(onDrive(drive, "POS\\TOOLS.DAT"), shortcutFileBytes(tools));
+    writeShortcutFile(drive, tools);
     // Outer: 8 starts the inner one; inner: 9 lists the swap files, q quits;
     // outer: 1 takes the snapshot, q quits.
     DosBoxRun run = runDosBox(drive, {"SET TEMP=C:\\TMP", "KEYS 89q1q", "ORVIKPOS"}, 30, "svga_s3",
@@ -228,7 +226,7 @@ TEST(DosMemory, ALauncherStartedFromACommandSwapsBesideTheOuterOne) {
 TEST(DosMemory, AStaleSwapFileIsRemovedAtStartUp) {
     const std::vector<std::string> setUp = {"SET TEMP=C:\\TMP"};
     const char* noSwapSpace = "xms=false\nems=false";
-    std::string first = launcherDrive(scenarioName() + "Name", "DIR /B C:\\TMP >NAME.TXT");
+    std::string first = launcherDriveWith(scenarioName() + "Name", "DIR /B C:\\TMP >NAME.TXT");
     std::filesystem::create_directory(onDrive(first, "TMP"));
     std::vector<std::string> lines = setUp;
     for (const char* line : {"KEYS 8q", "ORVIKPOS"}) lines.push_back(line);
@@ -239,7 +237,7 @@ TEST(DosMemory, AStaleSwapFileIsRemovedAtStartUp) {
     std::string name = m[0];
     std::string other = name == "ORVK0000.SWP" ? "ORVK0001.SWP" : "ORVK0000.SWP";
 
-    std::string second = launcherDrive(scenarioName() + "Stale", "");
+    std::string second = launcherDrive(scenarioName() + "Stale");
     std::filesystem::create_directory(onDrive(second, "TMP"));
     writeFile(onDrive(second, "TMP\\" + name), "left by a reset");
     writeFile(onDrive(second, "TMP\\" + other), "another launcher's");

@@ -46,8 +46,7 @@ TEST(DosMouse, TheRoutineReachesTheDriverAndStatusStaysWithinTheLimitsSet) {
 // H hide, T status, X and Y the limits; k is a keyboard check, the first
 // two answered "no key", so that the q waiting ends the third pass.
 TEST(DosMouse, TheLauncherCallsTheDriverInItsDocumentedOrder) {
-    std::string drive = freshDrive("TheLauncherCallsTheDriverInItsDocumentedOrder");
-    writeLauncherFiles(drive);
+    std::string drive = launcherDrive("TheLauncherCallsTheDriverInItsDocumentedOrder");
     DosBoxRun run = runDosBox(drive, {"SPY I 2", "KEYS q", "ORVIKPOS", "SPY D SPY.LOG"});
     ASSERT_TRUE(run.finished) << run.log;
     std::string log = readFile(onDrive(drive, "POS\\SPY.LOG"));

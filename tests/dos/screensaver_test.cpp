@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
-
 // Escape starts it; the key that ends it waits in the buffer, held back by
 // SNAPAT until the frame buffer is taken; then shortcut 1 shows the main
 // screen back, and q quits.
@@ -26,8 +24,7 @@ TEST(DosScreensaver, DrawsTheCommonRasterisersLinesUntilAKeyThenGivesTheMainScre
     } cases[] = {{"Letter", "x"}, {"GreyArrow", "^x4BE0"}, {"FunctionKey", "^x3B00"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("ended by ") + c.name);
-        std::string drive = freshDrive(scenarioName() + c.name);
-        writeLauncherFiles(drive);
+        std::string drive = launcherDrive(scenarioName() + c.name);
         DosBoxRun run = runDosBox(drive, {"SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP",
                                           std::string("KEYS ^e") + c.key + "1q", "ORVIKPOS"});
         ASSERT_TRUE(run.finished) << run.log;
@@ -44,8 +41,7 @@ TEST(DosScreensaver, DrawsTheCommonRasterisersLinesUntilAKeyThenGivesTheMainScre
 // its heap and stack inside its block, and the mode switch leaves them whole.
 TEST(DosScreensaver, RunsInAMemoryBlockUnder64KiB) {
     const std::vector<uint8_t> expected = expectedPlanes(linesDrawn);
-    std::string drive = freshDrive(scenarioName());
-    writeLauncherFiles(drive);
+    std::string drive = launcherDrive(scenarioName());
     DosBoxRun run = runDosBox(drive, {"HOG 32 60", "SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP",
                                       "KEYS ^ex1q", "ORVIKPOS", "SNAP EXIT.DMP"});
     ASSERT_TRUE(run.finished) << run.log;
