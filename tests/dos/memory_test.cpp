@@ -70,7 +70,9 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
         std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
         EXPECT_GE(freeKiB(inside, "conventional"), freeKiB(before, "conventional") - 4) << before << inside;
-        if (*c.fewer) EXPECT_LT(freeKiB(inside, c.fewer), freeKiB(before, c.fewer)) << before << inside;
+        if (*c.fewer) {
+            EXPECT_LT(freeKiB(inside, c.fewer), freeKiB(before, c.fewer)) << before << inside;
+        }
         std::string seen = readFile(onDrive(drive, "POS\\SWAPDIR.TXT"));
         if (*c.swapFolder) EXPECT_TRUE(std::regex_search(seen, std::regex("ORVK[0-9A-F]{4}\\.SWP"))) << seen;
         else EXPECT_EQ(seen.find(".SWP"), std::string::npos) << seen;
