@@ -3,42 +3,30 @@
 
 enum : uint16_t { longestEnvironment = 32768 };
 
-static bool nameAt(uint16_t at, const char* name) {
-    for (uint16_t i = 0; name[i] != 0; ++i)
-        if (farByte(static_cast<uint16_t>(at + i)) != static_cast<uint8_t>(name[i])) return false;
-    return true;
-}
-
-static uint16_t nameLength(const char* name) {
-    uint16_t length = 0;
-    while (name[length] != 0) ++length;
-    return length;
-}
-
 static Text textAt(uint16_t at) {
     Text text;
     for (; at < longestEnvironment && farByte(at) != 0; ++at) appendByte(text, static_cast<char>(farByte(at)));
     return text;
 }
 
+// The offset behind the variable at `at` and its zero.
+static uint16_t nextVariable(uint16_t at) {
+    while (at < longestEnvironment && farByte(at) != 0) ++at;
+    return static_cast<uint16_t>(at + 1);
+}
+
 // The offset of the byte behind the variables' closing zero, or 0.
 static uint16_t variablesEnd() {
     uint16_t at = 0;
-    while (at < longestEnvironment && farByte(at) != 0) {
-        while (at < longestEnvironment && farByte(at) != 0) ++at;
-        ++at;
-    }
+    while (at < longestEnvironment && farByte(at) != 0) at = nextVariable(at);
     return at < longestEnvironment ? static_cast<uint16_t>(at + 1) : 0;
 }
 
 Text environmentValue(const char* name) {
     if (pspEnvironment == 0) return Text();
     loadFs(pspEnvironment);
-    for (uint16_t at = 0; at < longestEnvironment && farByte(at) != 0;) {
-        if (nameAt(at, name)) return textAt(static_cast<uint16_t>(at + nameLength(name)));
-        while (at < longestEnvironment && farByte(at) != 0) ++at;
-        ++at;
-    }
+    for (uint16_t at = 0; at < longestEnvironment && farByte(at) != 0; at = nextVariable(at))
+        if (farTextAt(at, name)) return textAt(static_cast<uint16_t>(at + zeroEndedLength(name)));
     return Text();
 }
 

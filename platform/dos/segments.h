@@ -34,6 +34,12 @@ inline uint16_t farWord(uint16_t offset) {
 inline void putFarWord(uint16_t offset, uint16_t value) {
     asm volatile("movw %0, %%fs:(%1)" : : "r"(value), "r"(static_cast<uint32_t>(offset)) : "memory");
 }
+// Whether the bytes through FS from the offset on are those of the text.
+inline bool farTextAt(uint16_t offset, const char* zeroEnded) {
+    for (uint16_t i = 0; zeroEnded[i] != 0; ++i)
+        if (farByte(static_cast<uint16_t>(offset + i)) != static_cast<uint8_t>(zeroEnded[i])) return false;
+    return true;
+}
 
 // The program segment prefix fields the linker script places at their offsets.
 extern "C" uint16_t pspMemoryTop, pspEnvironment;

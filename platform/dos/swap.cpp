@@ -74,9 +74,7 @@ static bool emsPresent() {
     uint16_t segment = farWord(0x67 * 4 + 2);
     if (segment == 0) return false;
     loadFs(segment);
-    static const char name[] = "EMMXXXX0";
-    for (uint16_t i = 0; i < 8; ++i)
-        if (farByte(static_cast<uint16_t>(0x0A + i)) != static_cast<uint8_t>(name[i])) return false;
+    if (!farTextAt(0x0A, "EMMXXXX0")) return false;
     return highByte(callInterrupt(0x67, registersFor(0x4000)).ax) == 0;
 }
 
