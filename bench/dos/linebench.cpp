@@ -174,14 +174,14 @@ static void putMeasure(const char* name, const Measure& m) {
 
 static void writeReport(const char* name) {
     Registers r = registersFor(0x3C00);
-    r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(name));
+    r.dx = nearAddress(name);
     r = callInterrupt(0x21, r);
     if (carrySet(r)) runtimeError();
     uint16_t handle = r.ax;
     r = registersFor(0x4000);
     r.bx = handle;
     r.cx = static_cast<uint16_t>(used);
-    r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(report));
+    r.dx = nearAddress(report);
     callInterrupt(0x21, r);
     r = registersFor(0x3E00);
     r.bx = handle;
