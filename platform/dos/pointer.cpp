@@ -17,13 +17,6 @@ static int level = -1;  // the driver's visibility count, 0 while shown
 static bool held = false;
 static int16_t xMin = 0, xMax = defaultXMax, yMin = 0, yMax = defaultYMax;
 
-bool pointerCallAbsorbed(int16_t function) {
-    if (!held) return false;
-    held = false;
-    if (function == hideFunction) return true;
-    mouseShow();
-    return false;
-}
 
 static void orderedLimits(int16_t a, int16_t b, int16_t& low, int16_t& high) {
     low = a < b ? a : b;
@@ -69,4 +62,13 @@ void givePointerBack() {
     if (!held) return;
     held = false;
     mouseShow();
+}
+
+bool pointerCallAbsorbed(int16_t function) {
+    if (held && function == hideFunction) {
+        held = false;
+        return true;
+    }
+    givePointerBack();
+    return false;
 }
