@@ -28,8 +28,6 @@ extern "C" void swapAndExecute();
 enum : uint16_t { noSwap = 0, xmsSwap = 1, emsSwap = 2, fileSwap = 3 };
 enum : uint16_t { commandRan = 0, noSwapSpace = 1, notStarted = 2 };
 
-static bool swapFileNamed = false;
-
 static bool copyZeroEnded(char* to, size_t room, const Text& text) {
     if (text.length >= room) return false;
     for (size_t i = 0; i < text.length; ++i) to[i] = text.bytes[i];
@@ -51,9 +49,9 @@ static Text swapFileName() {
     return folder;
 }
 
+// A name too long for the plan leaves its field empty: no file swap.
 void prepareSwap() {
-    swapFileNamed = copyZeroEnded(swapPlan.swapFile, sizeof swapPlan.swapFile, swapFileName());
-    if (!swapFileNamed) return;
+    if (!copyZeroEnded(swapPlan.swapFile, sizeof swapPlan.swapFile, swapFileName())) return;
     Registers r = registersFor(0x4100);
     r.dx = nearAddress(swapPlan.swapFile);
     callInterrupt(0x21, r);
@@ -104,7 +102,7 @@ bool executeResident(const Text& interpreter, const uint8_t* tail, size_t tailBy
     uint16_t outcome = noSwapSpace;
     if (swapOut && xmsPresent()) outcome = run(xmsSwap);
     if (swapOut && outcome == noSwapSpace && emsPresent()) outcome = run(emsSwap);
-    if (swapOut && outcome == noSwapSpace && swapFileNamed) outcome = run(fileSwap);
+    if (swapOut && outcome == noSwapSpace && swapPlan.swapFile[0] != 0) outcome = run(fileSwap);
     // Without swap space: the block shrunk to the memory in use (the heap
     // lies last), or left whole for the main screen's "cd".
     if (outcome == noSwapSpace) {
