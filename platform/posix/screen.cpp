@@ -75,8 +75,7 @@ bool followSignals() {
     }
     if (takeResize()) {
         terminalSizeChanged();
-        forgetShownScreen(shown);
-        noticeRows = noticeColumns = 0;
+        forgetTerminalScreen();
         forgotten = true;
     }
     return forgotten;
@@ -131,6 +130,19 @@ void handCursorOver() {
     flushOutput();
 }
 
+// One row of cells as a plain line: its unwritten end is left off, and
+// with dropBlanks its trailing spaces too.
+static void printRowAsLine(int row, bool dropBlanks) {
+    const Cell* cells = cellMemory[row - 1];
+    int end = screenColumns;
+    while (end > 0 && (cells[end - 1].glyph == 0 || (dropBlanks && cells[end - 1].glyph == ' '))) --end;
+    for (int c = 0; c < end; ++c) {
+        char bytes[4];
+        pendingOutput.append(bytes, glyphBytes(cells[c].glyph, bytes));
+    }
+    pendingOutput += "\r\n";
+}
+
 void handCursorOverAtEnd() {
     if (beforeFirstClear || !terminalTooSmall()) {
         handCursorOver();
@@ -140,16 +152,7 @@ void handCursorOverAtEnd() {
     // screen's texts) goes out as plain lines, and the shell starts below them.
     if (terminal.attributesOff != nullptr) pendingOutput += terminal.attributesOff;
     if (terminal.clearAll != nullptr) pendingOutput += terminal.clearAll;
-    for (int row = 1; row < cursorRow(); ++row) {
-        const Cell* cells = cellMemory[row - 1];
-        int end = screenColumns;
-        while (end > 0 && (cells[end - 1].glyph == ' ' || cells[end - 1].glyph == 0)) --end;
-        for (int c = 0; c < end; ++c) {
-            char bytes[4];
-            pendingOutput.append(bytes, glyphBytes(cells[c].glyph, bytes));
-        }
-        pendingOutput += "\r\n";
-    }
+    for (int row = 1; row < cursorRow(); ++row) printRowAsLine(row, true);
     flushOutput();
 }
 
@@ -161,17 +164,6 @@ static bool screenJustCleared() {
     return true;
 }
 
-static void printStartupRow(int row) {
-    const Cell* cells = cellMemory[row - 1];
-    int end = screenColumns;
-    while (end > 0 && cells[end - 1].glyph == 0) --end;
-    for (int c = 0; c < end; ++c) {
-        char bytes[4];
-        pendingOutput.append(bytes, glyphBytes(cells[c].glyph, bytes));
-    }
-    pendingOutput += "\r\n";
-}
-
 void cursorMoved(int row, int column) {
     (void)column;
     if (!beforeFirstClear) return;
@@ -179,7 +171,7 @@ void cursorMoved(int row, int column) {
         beforeFirstClear = false;
         return;
     }
-    while (startupRowsPrinted < row - 1) printStartupRow(++startupRowsPrinted);
+    while (startupRowsPrinted < row - 1) printRowAsLine(++startupRowsPrinted, false);
     flushOutput();
 }
 
