@@ -196,11 +196,17 @@ std::string shownBytes(const std::string& bytes) {
     return text;
 }
 
-bool halfBlocksShown(const Launcher& launcher) {
-    for (int row = 1; row <= 25; ++row)
+static bool halfBlocksShown(const Launcher& launcher, int rowFrom, int rowTo) {
+    for (int row = rowFrom; row <= rowTo; ++row)
         for (int column = 1; column <= 80; ++column) {
             uint8_t glyph = seenCell(launcher.emulator, row, column).glyph;
             if (glyph == 220 || glyph == 223 || glyph == 219) return true;
         }
     return false;
+}
+
+bool waitForHalfBlocks(Launcher& launcher, int rowFrom, int rowTo, int milliseconds) {
+    int64_t until = millisecondsNow() + milliseconds;
+    while (!halfBlocksShown(launcher, rowFrom, rowTo) && millisecondsNow() < until) pumpFor(launcher, 20);
+    return halfBlocksShown(launcher, rowFrom, rowTo);
 }

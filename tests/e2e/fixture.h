@@ -55,5 +55,6 @@ bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int millis
 
 // Bytes for a failure message, each control byte as \xNN.
 std::string shownBytes(const std::string& bytes);
-// Any half or full block glyph on the screen: the screensaver in blocks.
-bool halfBlocksShown(const Launcher& launcher);
+// Waits until a half or full block glyph stands on the rows: the
+// screensaver in blocks.
+bool waitForHalfBlocks(Launcher& launcher, int rowFrom = 1, int rowTo = 25, int milliseconds = 5000);

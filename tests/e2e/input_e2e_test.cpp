@@ -18,12 +18,6 @@ std::string shortcutsRun(const Fixture& fixture) {
     return run;
 }
 
-bool waitForScreensaver(Launcher& launcher) {
-    int64_t until = millisecondsNow() + 5000;
-    while (!halfBlocksShown(launcher) && millisecondsNow() < until) pumpFor(launcher, 20);
-    return halfBlocksShown(launcher);
-}
-
 bool waitForMainScreen(Launcher& launcher, const Fixture& fixture) {
     return waitForGlyphs(launcher, 2, 32, "Keyboard Commands:") && waitForGlyphs(launcher, 20, 1, fixture.folder);
 }
@@ -52,7 +46,7 @@ bool enterPlace(Launcher& launcher, const Fixture& fixture, Place place) {
         return waitForGlyphs(launcher, 1, 1, "Something horribly wrong happened");
     case screensaver:
         typeKeys(launcher, "\x1b");
-        return waitForScreensaver(launcher);
+        return waitForHalfBlocks(launcher);
     }
     return false;
 }
@@ -222,7 +216,7 @@ TEST(ClicksWhileNobodyAsks, ActOnNothingAfterwards) {
             switch (place) {
             case screensaver:
                 typeKeys(launcher, "\x1b");
-                ASSERT_TRUE(waitForScreensaver(launcher)) << what;
+                ASSERT_TRUE(waitForHalfBlocks(launcher)) << what;
                 clickAt(launcher, click.row, click.column);
                 pumpFor(launcher, 100);  // read where it was made, before the key that leaves
                 typeKeys(launcher, "x");

@@ -136,22 +136,11 @@ TEST(ResizeOnATerminal, TheScreensaverShowsTheNoticeAndGoesOn) {
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
     typeKeys(launcher, "\x1b");
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, std::string(18, ' ')));
-    auto halfBlocks = [&] {
-        for (int column = 1; column <= 80; ++column) {
-            uint8_t glyph = seenCell(launcher.emulator, 20, column).glyph;
-            if (glyph == 220 || glyph == 223 || glyph == 219) return true;
-        }
-        return false;
-    };
-    int64_t until = millisecondsNow() + 5000;
-    while (!halfBlocks() && millisecondsNow() < until) pumpFor(launcher, 20);
-    ASSERT_TRUE(halfBlocks()) << "the fan on row 20";
+    ASSERT_TRUE(waitForHalfBlocks(launcher, 20, 20)) << "the fan on row 20";
     resizeTerminal(launcher, 20, 60);
     EXPECT_TRUE(waitForGlyphs(launcher, 1, 1, "OrvikPOS needs a terminal"));
     resizeTerminal(launcher, 25, 80);
-    until = millisecondsNow() + 5000;
-    while (!halfBlocks() && millisecondsNow() < until) pumpFor(launcher, 20);
-    EXPECT_TRUE(halfBlocks()) << "the fan again on row 20";
+    EXPECT_TRUE(waitForHalfBlocks(launcher, 20, 20)) << "the fan again on row 20";
     EXPECT_NE(seenGlyphs(launcher.emulator, 1, 1, 14), "OrvikPOS needs");
     typeKeys(launcher, "x");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));

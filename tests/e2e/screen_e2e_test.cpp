@@ -36,12 +36,6 @@ void startInsideScreen(Launcher& launcher, const Fixture& fixture) {
     launcherStarted(launcher);
 }
 
-bool waitForScreensaver(Launcher& launcher, int milliseconds) {
-    int64_t until = millisecondsNow() + milliseconds;
-    while (!halfBlocksShown(launcher) && millisecondsNow() < until) pumpFor(launcher, 20);
-    return halfBlocksShown(launcher);
-}
-
 bool mainScreenShown(const Launcher& launcher) {
     return seenGlyphs(launcher.emulator, 2, 32, 49) == "Keyboard Commands:";
 }
@@ -58,7 +52,7 @@ TEST(InsideGnuScreen, EscPressedTwiceStartsTheScreensaverAndTheMouseWorks) {
     typeKeys(launcher, "\x1b");
     pumpFor(launcher, 150);  // a person's two presses, not one sequence
     typeKeys(launcher, "\x1b");
-    ASSERT_TRUE(waitForScreensaver(launcher, 3000)) << "Esc, Esc starts the screensaver";
+    ASSERT_TRUE(waitForHalfBlocks(launcher, 1, 25, 3000)) << "Esc, Esc starts the screensaver";
     pumpFor(launcher, 1000);  // time for the second Esc to end it, were it taken as a key
     EXPECT_FALSE(mainScreenShown(launcher)) << "the second Esc is the same press, not the key that ends it";
 
@@ -69,7 +63,7 @@ TEST(InsideGnuScreen, EscPressedTwiceStartsTheScreensaverAndTheMouseWorks) {
     typeKeys(launcher, "\x1b");
     pumpFor(launcher, 150);
     typeKeys(launcher, "\x1b");
-    ASSERT_TRUE(waitForScreensaver(launcher, 3000));
+    ASSERT_TRUE(waitForHalfBlocks(launcher, 1, 25, 3000));
     pumpFor(launcher, 500);
     typeKeys(launcher, "\x1b");
     pumpFor(launcher, 150);
