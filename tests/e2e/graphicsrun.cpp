@@ -31,12 +31,6 @@ bool anyCommandRan(const Fixture& fixture) {
     return false;
 }
 
-std::string shown(const std::string& bytes) {
-    std::string text;
-    for (char c : bytes) text += c == '\x1b' ? std::string("ESC") : std::string(1, c);
-    return text;
-}
-
 std::string paceProblem(const std::vector<long>& lines, int64_t millisecondsShown) {
     if (lines.empty()) return "no frames";
     long most = 8 * millisecondsShown + 800, fewest = millisecondsShown;

@@ -16,8 +16,6 @@ bool waitForMainScreenAgain(Launcher& launcher, const Fixture& fixture, size_t f
 // The main screen of the standard fixture as this terminal shows it.
 ExpectedScreen mainScreenOf(const Launcher& launcher, const Fixture& fixture);
 bool anyCommandRan(const Fixture& fixture);
-// Bytes for a failure message, ESC spelt out.
-std::string shown(const std::string& bytes);
 // "" when the lines of the frames came at the launcher's pace, 8000 lines a
 // second from Escape on (in bursts of at most a tenth of a second's lines),
 // given the milliseconds from Escape to the key that ended the screensaver:

@@ -253,17 +253,17 @@ TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysWhereverTheyArrive) 
         }
         size_t before = launcher.written.size();
         typeKeys(launcher, "\x1b");
-        EXPECT_TRUE(waitForFrames(launcher, before, 1)) << c.what << ": " << shown(all);
+        EXPECT_TRUE(waitForFrames(launcher, before, 1)) << c.what << ": " << shownBytes(all);
         for (const std::string& piece : c.inScreensaver) {
             typeKeys(launcher, piece);
             pumpFor(launcher, 30);
             all += piece;
         }
-        EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << c.what << ": " << shown(all);
+        EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << c.what << ": " << shownBytes(all);
         pumpFor(launcher, 300);  // time for an answer taken as a key to act
         EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "")
-            << c.what << ": " << shown(all);
-        EXPECT_FALSE(anyCommandRan(fixture)) << c.what << ": " << shown(all);
+            << c.what << ": " << shownBytes(all);
+        EXPECT_FALSE(anyCommandRan(fixture)) << c.what << ": " << shownBytes(all);
         stopLauncher(launcher);
         removeFixture(fixture);
     }
