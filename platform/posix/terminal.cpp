@@ -148,15 +148,9 @@ void takeBackTerminal() {
     flushOutput();
 }
 
-// The colours in effect stay: after the exit screen what the shell writes
-// next is light grey on black, as under DOS.
-void tearDownTerminal() {
-    mouseReportsOff();
-    keypadOff();
-    append(terminal.showCursor);
-    flushOutput();
-    leaveRawMode();
-}
+// The same as a hand-over: the colours in effect stay, so that after the
+// exit screen what the shell writes next is light grey on black, as under DOS.
+void tearDownTerminal() { handOverTerminal(); }
 
 void undoOnSignal(const char* bytes) {
     graphicsUndo = bytes;
