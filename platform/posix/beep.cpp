@@ -3,6 +3,6 @@
 #include "capabilities.h"
 
 void beep() {
-    if (terminal.audibleBell != nullptr) pendingOutput += terminal.audibleBell;
+    appendCapability(pendingOutput, terminal.audibleBell);
     flushOutput();
 }

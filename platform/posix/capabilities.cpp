@@ -41,6 +41,10 @@ static const char* stringCapability(const char* name) {
     return withoutPadding(value);
 }
 
+void appendCapability(std::string& out, const char* capability) {
+    if (capability != nullptr) out += capability;
+}
+
 static bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
 static bool truecolourAnnounced() {

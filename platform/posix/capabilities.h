@@ -1,5 +1,7 @@
 // What the terminal can do, as terminfo and the environment tell it.
 #pragma once
+#include <string>
+
 #include "graphics/blocks.h"
 
 enum ColourDepth {
@@ -48,3 +50,5 @@ extern TerminalCapabilities terminal;
 bool loadCapabilities(TerminalCapabilities& caps, int fd);
 // Reads the terminal's size and its console font again (after SIGWINCH, after a command).
 void refreshTerminalSize(TerminalCapabilities& caps, int fd);
+// Appends a capability string; one the terminal lacks (nullptr) adds nothing.
+void appendCapability(std::string& out, const char* capability);

@@ -76,7 +76,7 @@ void appendColourChange(std::string& out, const TerminalCapabilities& caps, uint
     bool wantBold = byBold && fg >= 8;
     bool shownBold = byBold && shownFg >= 8;
     if (!shownKnown || (shownBold && !wantBold)) {
-        if (caps.attributesOff != nullptr) out += caps.attributesOff;
+        appendCapability(out, caps.attributesOff);
         if (wantBold && caps.bold != nullptr) out += caps.bold;
         appendOne(out, caps, true, fg);
         appendOne(out, caps, false, bg);

@@ -108,10 +108,10 @@ static bool anyRowChanged() {
 
 static void clearToBlack() {
     forgetShownScreen(shownCells);
-    if (terminal.attributesOff != nullptr) pendingOutput += terminal.attributesOff;
+    appendCapability(pendingOutput, terminal.attributesOff);
     appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
-    if (terminal.clearAll != nullptr) pendingOutput += terminal.clearAll;
-    if (terminal.hideCursor != nullptr) pendingOutput += terminal.hideCursor;
+    appendCapability(pendingOutput, terminal.clearAll);
+    appendCapability(pendingOutput, terminal.hideCursor);
     shownCells.mustClear = false;
     shownCells.colourKnown = terminal.depth != noColours;
     shownCells.colour = colourPair(0, 0);

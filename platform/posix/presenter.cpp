@@ -33,7 +33,7 @@ static bool cellWritable(const TerminalCapabilities& caps, int r, int c) {
 }
 
 static void clearTerminal(ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
-    if (caps.attributesOff != nullptr) out += caps.attributesOff;
+    appendCapability(out, caps.attributesOff);
     shown.colourKnown = false;
     if (caps.clearAll != nullptr) {
         out += caps.clearAll;
@@ -134,8 +134,7 @@ static void eraseRun(const Cell& blank, int r, int c, int count, ShownScreen& sh
 
 static void setCursorShown(bool visible, ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
     if (shown.cursorShown == (visible ? 1 : 0)) return;
-    const char* capability = visible ? caps.showCursor : caps.hideCursor;
-    if (capability != nullptr) out += capability;
+    appendCapability(out, visible ? caps.showCursor : caps.hideCursor);
     shown.cursorShown = visible ? 1 : 0;
 }
 

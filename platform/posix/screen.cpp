@@ -46,9 +46,9 @@ void showSizeNotice() {
     const char* const words[] = {"OrvikPOS", "needs", "a",    "terminal", "of",      "at", "least",
                                  "80 x 25;", "this",  "one",  "is",       size,      "Make", "the",
                                  "window",   "larger,", "or", "press",    "Q",       "to",   "quit."};
-    if (terminal.attributesOff != nullptr) pendingOutput += terminal.attributesOff;
-    if (terminal.clearAll != nullptr) pendingOutput += terminal.clearAll;
-    if (terminal.hideCursor != nullptr) pendingOutput += terminal.hideCursor;
+    appendCapability(pendingOutput, terminal.attributesOff);
+    appendCapability(pendingOutput, terminal.clearAll);
+    appendCapability(pendingOutput, terminal.hideCursor);
     size_t width = terminal.width > 0 ? static_cast<size_t>(terminal.width) : 1;
     std::string line;
     int row = 0;
@@ -150,8 +150,8 @@ void handCursorOverAtEnd() {
     }
     // The cells cannot be shown: what stands above the cursor (the exit
     // screen's texts) goes out as plain lines, and the shell starts below them.
-    if (terminal.attributesOff != nullptr) pendingOutput += terminal.attributesOff;
-    if (terminal.clearAll != nullptr) pendingOutput += terminal.clearAll;
+    appendCapability(pendingOutput, terminal.attributesOff);
+    appendCapability(pendingOutput, terminal.clearAll);
     for (int row = 1; row < cursorRow(); ++row) printRowAsLine(row, true);
     flushOutput();
 }

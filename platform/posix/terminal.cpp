@@ -63,12 +63,8 @@ static void leaveRawMode() {
     if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
 }
 
-static void append(const char* capability) {
-    if (capability != nullptr) pendingOutput += capability;
-}
-
-static void keypadOn() { append(terminal.keypadOn); }
-static void keypadOff() { append(terminal.keypadOff); }
+static void keypadOn() { appendCapability(pendingOutput, terminal.keypadOn); }
+static void keypadOff() { appendCapability(pendingOutput, terminal.keypadOff); }
 
 // On a virtual console gpm's connection stands for the reports; it is
 // closed while a command runs, so the command or gpm's selection has the mouse.
@@ -94,7 +90,7 @@ static void resetDrawingModes() {
         pendingOutput += own != nullptr ? own : mode.standard;
     }
     if (terminal.scrollRegion != nullptr) {
-        append(tiparm(terminal.scrollRegion, 0, terminal.height - 1));
+        appendCapability(pendingOutput, tiparm(terminal.scrollRegion, 0, terminal.height - 1));
     } else {
         pendingOutput += "\x1b[r";
     }
@@ -135,7 +131,7 @@ void setUpTerminal() {
 void handOverTerminal() {
     mouseReportsOff();
     keypadOff();
-    append(terminal.showCursor);
+    appendCapability(pendingOutput, terminal.showCursor);
     flushOutput();
     leaveRawMode();
 }
