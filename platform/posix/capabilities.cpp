@@ -90,8 +90,9 @@ static void readSize(TerminalCapabilities& caps, int fd) {
         caps.pixelWidth = size.ws_xpixel;
         return;
     }
-    caps.height = tigetnum("lines") > 0 ? tigetnum("lines") : 24;
-    caps.width = tigetnum("cols") > 0 ? tigetnum("cols") : 80;
+    int height = tigetnum("lines"), width = tigetnum("cols");
+    caps.height = height > 0 ? height : 24;
+    caps.width = width > 0 ? width : 80;
 }
 
 // A command may have loaded another console font meanwhile.

@@ -213,8 +213,7 @@ static void pauseForNextBurst() {
     struct pollfd watched[3] = {{STDIN_FILENO, POLLIN, 0},
                                 {STDOUT_FILENO, static_cast<short>(pendingOutput.empty() ? 0 : POLLOUT), 0},
                                 {wakeupDescriptor(), POLLIN, 0}};
-    int count = watched[2].fd >= 0 ? 3 : 2;
-    int ready = poll(watched, count, static_cast<int>(timeout));
+    int ready = poll(watched, 3, static_cast<int>(timeout));  // without a wake-up pipe poll leaves out fd -1
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && (watched[0].revents & (POLLHUP | POLLERR | POLLNVAL))) endProgram();  // the terminal is gone
     drainWakeups();  // the signal itself is taken by the next frame
