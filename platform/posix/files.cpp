@@ -106,9 +106,6 @@ bool slotOpenRead(const Text& path) {
     return true;
 }
 
-// Through a buffer of its own: a read call for each small block would cost
-// more than the copy.
-
 int slotRead(char* into, int most) {
     if (readAt == readFill) {
         ssize_t got;
