@@ -6,6 +6,7 @@ pkg_check_modules(VTERM REQUIRED IMPORTED_TARGET vterm)
 add_library(orvik_emulator OBJECT
     e2e/emulator.cpp
     e2e/runtimeerror.cpp
+    e2e/shownbytes.cpp
 )
 target_include_directories(orvik_emulator PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(orvik_emulator PUBLIC orvik_text PkgConfig::VTERM)

@@ -186,16 +186,6 @@ bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int millis
     return screenShows(launcher, glyphs);
 }
 
-std::string shownBytes(const std::string& bytes) {
-    std::string text;
-    for (unsigned char c : bytes) {
-        char escape[8];
-        snprintf(escape, sizeof escape, c >= 32 && c < 127 ? "%c" : "\\x%02X", c);
-        text += escape;
-    }
-    return text;
-}
-
 static bool halfBlocksShown(const Launcher& launcher, int rowFrom, int rowTo) {
     for (int row = rowFrom; row <= rowTo; ++row)
         for (int column = 1; column <= 80; ++column) {

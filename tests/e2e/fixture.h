@@ -4,6 +4,7 @@
 #include <string>
 
 #include "launcher.h"
+#include "shownbytes.h"
 
 struct Shortcuts {
     std::string commands[9];
@@ -53,8 +54,6 @@ bool waitForFile(Launcher& launcher, const std::string& path, int milliseconds =
 // Waits until the glyphs stand anywhere on the screen.
 bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds = 5000);
 
-// Bytes for a failure message, each control byte as \xNN.
-std::string shownBytes(const std::string& bytes);
 // Waits until a half or full block glyph stands on the rows: the
 // screensaver in blocks.
 bool waitForHalfBlocks(Launcher& launcher, int rowFrom = 1, int rowTo = 25, int milliseconds = 5000);

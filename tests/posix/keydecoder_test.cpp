@@ -7,20 +7,7 @@
 
 #include "platform/posix/keydecoder.h"
 #include "platform/posix/keysequences.h"
-
-static std::string printable(const std::string& bytes) {
-    std::string shown;
-    char hex[8];
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F) {
-            shown += static_cast<char>(c);
-        } else {
-            snprintf(hex, sizeof hex, "\\x%02X", c);
-            shown += hex;
-        }
-    }
-    return shown;
-}
+#include "e2e/shownbytes.h"
 
 static DecodedInput decode(const std::string& bytes, bool pauseSeen = false) {
     return decodeInput(bytes.data(), bytes.size(), builtInKeySequences, builtInKeySequenceCount, pauseSeen);
@@ -77,10 +64,10 @@ TEST(KeyDecoder, KeysAndTheBytesTheyUse) {
     };
     for (const KeyCase& c : cases) {
         DecodedInput decoded = decode(c.bytes);
-        EXPECT_EQ(decoded.outcome, inputAccepted) << printable(c.bytes);
-        EXPECT_EQ(decoded.kind, inputKey) << printable(c.bytes);
-        EXPECT_EQ(printable(keyOf(decoded)), printable(c.key)) << printable(c.bytes);
-        EXPECT_EQ(decoded.length, c.length) << printable(c.bytes);
+        EXPECT_EQ(decoded.outcome, inputAccepted) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.kind, inputKey) << shownBytes(c.bytes);
+        EXPECT_EQ(shownBytes(keyOf(decoded)), shownBytes(c.key)) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.length, c.length) << shownBytes(c.bytes);
     }
 }
 
@@ -114,9 +101,9 @@ TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
     };
     for (const KeyCase& c : cases) {
         DecodedInput decoded = decode(c.bytes);
-        EXPECT_EQ(decoded.outcome, inputRejected) << printable(c.bytes);
-        EXPECT_NE(decoded.kind, inputKey) << printable(c.bytes);
-        EXPECT_EQ(decoded.length, c.length) << printable(c.bytes);
+        EXPECT_EQ(decoded.outcome, inputRejected) << shownBytes(c.bytes);
+        EXPECT_NE(decoded.kind, inputKey) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.length, c.length) << shownBytes(c.bytes);
     }
     // A whole control sequence tells its marker and final byte: the answer
     // to a cursor position query, a device attributes answer.
@@ -151,8 +138,8 @@ TEST(KeyDecoder, TheRestOfACutSequenceIsPassedOver) {
     };
     for (const SkipCase& c : cases) {
         SkipState state = c.state;
-        EXPECT_EQ(skipSequenceRest(c.bytes.data(), c.bytes.size(), state), c.skipped) << printable(c.bytes);
-        EXPECT_EQ(state == notSkipping, c.ended) << printable(c.bytes);
+        EXPECT_EQ(skipSequenceRest(c.bytes.data(), c.bytes.size(), state), c.skipped) << shownBytes(c.bytes);
+        EXPECT_EQ(state == notSkipping, c.ended) << shownBytes(c.bytes);
     }
     // Cut by a pause, a string is dropped and its rest passed over as a string's.
     DecodedInput cut = decode("\x1b]11;rgb:11", true);
@@ -185,12 +172,12 @@ TEST(KeyDecoder, PartialInputWaitsUntilAPause) {
     };
     for (const KeyCase& c : cases) {
         DecodedInput waiting = decode(c.bytes, false);
-        EXPECT_EQ(waiting.outcome, inputNeedsMore) << printable(c.bytes);
-        EXPECT_EQ(waiting.length, 0u) << printable(c.bytes);
+        EXPECT_EQ(waiting.outcome, inputNeedsMore) << shownBytes(c.bytes);
+        EXPECT_EQ(waiting.length, 0u) << shownBytes(c.bytes);
         DecodedInput paused = decode(c.bytes, true);
-        EXPECT_EQ(paused.outcome, c.key.empty() ? inputRejected : inputAccepted) << printable(c.bytes);
-        EXPECT_EQ(printable(c.key.empty() ? std::string() : keyOf(paused)), printable(c.key)) << printable(c.bytes);
-        EXPECT_EQ(paused.length, c.length) << printable(c.bytes);
+        EXPECT_EQ(paused.outcome, c.key.empty() ? inputRejected : inputAccepted) << shownBytes(c.bytes);
+        EXPECT_EQ(shownBytes(c.key.empty() ? std::string() : keyOf(paused)), shownBytes(c.key)) << shownBytes(c.bytes);
+        EXPECT_EQ(paused.length, c.length) << shownBytes(c.bytes);
     }
     EXPECT_EQ(decode("", true).outcome, inputNeedsMore);
 }
@@ -220,13 +207,13 @@ TEST(KeyDecoder, MouseReports) {
     };
     for (const MouseCase& c : cases) {
         DecodedInput decoded = decode(c.bytes);
-        EXPECT_EQ(decoded.outcome, inputAccepted) << printable(c.bytes);
-        EXPECT_EQ(decoded.kind, inputMouse) << printable(c.bytes);
-        EXPECT_EQ(decoded.mouse.action, c.action) << printable(c.bytes);
-        EXPECT_EQ(decoded.mouse.button, c.button) << printable(c.bytes);
-        EXPECT_EQ(decoded.mouse.column, c.column) << printable(c.bytes);
-        EXPECT_EQ(decoded.mouse.row, c.row) << printable(c.bytes);
-        EXPECT_EQ(decoded.length, c.bytes.size()) << printable(c.bytes);
+        EXPECT_EQ(decoded.outcome, inputAccepted) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.kind, inputMouse) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.mouse.action, c.action) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.mouse.button, c.button) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.mouse.column, c.column) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.mouse.row, c.row) << shownBytes(c.bytes);
+        EXPECT_EQ(decoded.length, c.bytes.size()) << shownBytes(c.bytes);
     }
     DecodedInput odd = decode("\x1b[<0;27M");
     EXPECT_EQ(odd.outcome, inputRejected);
@@ -260,7 +247,7 @@ TEST(KeySequences, TerminfoKeyStringsOfEachTerminal) {
         ASSERT_EQ(setupterm(c.term, -1, &status), 0) << c.term;
         loadKeySequences();
         DecodedInput decoded = decodeInput(c.bytes.data(), c.bytes.size(), keySequences, keySequenceCount, false);
-        EXPECT_EQ(decoded.length, c.bytes.size()) << c.term << " " << printable(c.bytes);
-        EXPECT_EQ(printable(keyOf(decoded)), printable(c.key)) << c.term << " " << printable(c.bytes);
+        EXPECT_EQ(decoded.length, c.bytes.size()) << c.term << " " << shownBytes(c.bytes);
+        EXPECT_EQ(shownBytes(keyOf(decoded)), shownBytes(c.key)) << c.term << " " << shownBytes(c.bytes);
     }
 }

@@ -8,14 +8,9 @@
 
 #include "platform/posix/graphics/replies.h"
 #include "platform/posix/keydecoder.h"
+#include "e2e/shownbytes.h"
 
 namespace {
-
-std::string shown(const std::string& bytes) {
-    std::string out;
-    for (char c : bytes) out += c == '\x1b' ? std::string("ESC") : std::string(1, c);
-    return out;
-}
 
 DecodedInput decoded(const std::string& bytes, bool pauseSeen = true) {
     return decodeInput(bytes.data(), bytes.size(), builtInKeySequences, builtInKeySequenceCount, pauseSeen);
@@ -32,11 +27,11 @@ ControlSequence sequenceOf(const std::string& bytes) {
 // is one sequence of its own length.
 void expectWholeOnly(const std::string& answer) {
     for (size_t cut = 0; cut < answer.size(); ++cut)
-        EXPECT_EQ(decoded(answer.substr(0, cut), false).outcome, inputNeedsMore) << shown(answer.substr(0, cut));
+        EXPECT_EQ(decoded(answer.substr(0, cut), false).outcome, inputNeedsMore) << shownBytes(answer.substr(0, cut));
     std::string followed = answer + "\x1b[A";
     DecodedInput input = decoded(followed);
-    EXPECT_EQ(input.kind, inputSequence) << shown(followed);
-    EXPECT_EQ(input.length, answer.size()) << shown(followed);
+    EXPECT_EQ(input.kind, inputSequence) << shownBytes(followed);
+    EXPECT_EQ(input.length, answer.size()) << shownBytes(followed);
 }
 
 TEST(DeviceAttributes, SixelIsAttributeFourAfterTheClass) {
@@ -62,8 +57,8 @@ TEST(DeviceAttributes, SixelIsAttributeFourAfterTheClass) {
     for (const Case& c : cases) {
         std::string answer = c.answer;
         DeviceAttributesReply reply = readDeviceAttributes(sequenceOf(answer));
-        EXPECT_TRUE(reply.accepted) << shown(answer);
-        EXPECT_EQ(reply.sixel, c.sixel) << shown(answer);
+        EXPECT_TRUE(reply.accepted) << shownBytes(answer);
+        EXPECT_EQ(reply.sixel, c.sixel) << shownBytes(answer);
         expectWholeOnly(answer);
     }
 }
@@ -96,9 +91,9 @@ TEST(Replies, EachReaderRejectsWhatIsNotItsAnswer) {
         DecodedInput input = decoded(bytes);
         bool sequence = input.kind == inputSequence;
         ControlSequence parts = sequenceOf(bytes);
-        EXPECT_EQ(readDeviceAttributes(parts).accepted, c.attributes) << shown(bytes);
-        EXPECT_EQ(sequence && readKittyGraphicsReply(bytes.data(), input.length).accepted, c.kitty) << shown(bytes);
-        EXPECT_EQ(readPixelSize(parts).accepted, c.pixels) << shown(bytes);
+        EXPECT_EQ(readDeviceAttributes(parts).accepted, c.attributes) << shownBytes(bytes);
+        EXPECT_EQ(sequence && readKittyGraphicsReply(bytes.data(), input.length).accepted, c.kitty) << shownBytes(bytes);
+        EXPECT_EQ(readPixelSize(parts).accepted, c.pixels) << shownBytes(bytes);
     }
 }
 
@@ -118,9 +113,9 @@ TEST(KittyGraphicsReply, OkOnlyForTheMessageOk) {
     for (const Case& c : cases) {
         std::string answer = c.answer;
         KittyGraphicsReply reply = readKittyGraphicsReply(answer.data(), decoded(answer).length);
-        EXPECT_TRUE(reply.accepted) << shown(answer);
-        EXPECT_EQ(reply.imageId, c.imageId) << shown(answer);
-        EXPECT_EQ(reply.ok, c.ok) << shown(answer);
+        EXPECT_TRUE(reply.accepted) << shownBytes(answer);
+        EXPECT_EQ(reply.imageId, c.imageId) << shownBytes(answer);
+        EXPECT_EQ(reply.ok, c.ok) << shownBytes(answer);
         expectWholeOnly(answer);
     }
 }
@@ -136,9 +131,9 @@ TEST(SizeReplies, TheNumbersInTheirPlaces) {
     for (const Case& c : cases) {
         std::string answer = c.answer;
         PixelSizeReply size = readPixelSize(sequenceOf(answer));
-        EXPECT_TRUE(size.accepted) << shown(answer);
+        EXPECT_TRUE(size.accepted) << shownBytes(answer);
         EXPECT_EQ((std::vector<int>{size.kind, size.height, size.width}), (std::vector<int>{c.kind, c.height, c.width}))
-            << shown(answer);
+            << shownBytes(answer);
         expectWholeOnly(answer);
     }
     expectWholeOnly("\x1b[?2;0;1280;720S");
