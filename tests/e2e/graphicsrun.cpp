@@ -4,6 +4,11 @@
 
 bool waitForProbe(Launcher& launcher, size_t from) { return waitForOutput(launcher, "\x1b[c", from); }
 
+bool startSilentUntilProbe(Launcher& launcher, const Fixture& fixture, LaunchSettings settings) {
+    settings.emulatorAnswers = false;
+    return startAtMainScreen(launcher, fixture, settings) && waitForProbe(launcher, 0);
+}
+
 bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds) {
     int64_t until = millisecondsNow() + milliseconds;
     while (framesIn(launcher.written, from).size() < count) {

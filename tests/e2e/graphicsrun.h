@@ -9,6 +9,9 @@
 
 // Takes in output until the launcher has asked the graphics probe after 'from'.
 bool waitForProbe(Launcher& launcher, size_t from);
+// Started with the emulator answering nothing, and waited for until the
+// probe is out: the test plays the terminal's answers itself.
+bool startSilentUntilProbe(Launcher& launcher, const Fixture& fixture, LaunchSettings settings = LaunchSettings());
 // Takes in output until that many frames have come after 'from'.
 bool waitForFrames(Launcher& launcher, size_t from, size_t count, int milliseconds = 5000);
 // The main screen drawn again after 'from' (until the first frame the old one still stands).

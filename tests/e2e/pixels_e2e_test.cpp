@@ -87,9 +87,7 @@ std::vector<long> linesOfEachFrame(const std::string& written, size_t from, Prot
 // Started silent, the answers typed once the probe is out, then Escape.
 bool startScreensaver(Launcher& launcher, const Fixture& fixture, LaunchSettings settings, const std::string& answers,
                       size_t& before, int64_t& escaped) {
-    settings.emulatorAnswers = false;
-    if (!startAtMainScreen(launcher, fixture, settings)) return false;
-    if (!waitForProbe(launcher, 0)) return false;
+    if (!startSilentUntilProbe(launcher, fixture, settings)) return false;
     typeKeys(launcher, answers);
     pumpFor(launcher, 100);  // the answers come a moment before the person presses Escape
     before = launcher.written.size();

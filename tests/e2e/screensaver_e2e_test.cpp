@@ -196,10 +196,7 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
 TEST(ScreensaverOnATerminal, TheProbeFollowsTheFirstCompleteScreenAndLeavesItWhole) {
     Fixture fixture = standardFixture();
     Launcher launcher;
-    LaunchSettings silent;
-    silent.emulatorAnswers = false;
-    ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent));
-    ASSERT_TRUE(waitForProbe(launcher, 0));
+    ASSERT_TRUE(startSilentUntilProbe(launcher, fixture));
     size_t probe = std::min(launcher.written.find("\x1b_G"), launcher.written.find("\x1b[16t"));
     Emulator before;
     startEmulator(before, 25, 80);
@@ -241,10 +238,7 @@ TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysWhereverTheyArrive) 
     for (const Case& c : cases) {
         Fixture fixture = standardFixture();
         Launcher launcher;
-        LaunchSettings silent;
-        silent.emulatorAnswers = false;
-        ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent)) << c.what;
-        ASSERT_TRUE(waitForProbe(launcher, 0)) << c.what;
+        ASSERT_TRUE(startSilentUntilProbe(launcher, fixture)) << c.what;
         std::string all;
         for (const std::string& piece : c.atMainScreen) {
             typeKeys(launcher, piece);
@@ -272,10 +266,7 @@ TEST(ScreensaverOnATerminal, TheProbesAnswersNeverBecomeKeysWhereverTheyArrive) 
 TEST(ScreensaverOnATerminal, ATerminalThatNeverAnswersGetsTheBlocksAndALateAnswerIsRemembered) {
     Fixture fixture = standardFixture();
     Launcher launcher;
-    LaunchSettings silent;
-    silent.emulatorAnswers = false;
-    ASSERT_TRUE(startAtMainScreen(launcher, fixture, silent));
-    ASSERT_TRUE(waitForProbe(launcher, 0));
+    ASSERT_TRUE(startSilentUntilProbe(launcher, fixture));
     size_t before = launcher.written.size();
     typeKeys(launcher, "\x1b");
     ASSERT_TRUE(waitForFrames(launcher, before, 1));
