@@ -11,10 +11,6 @@
 
 namespace {
 
-std::string press(int row, int column) { return "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "M"; }
-std::string release(int row, int column) { return "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row) + "m"; }
-std::string motion(int row, int column) { return "\x1b[<35;" + std::to_string(column) + ";" + std::to_string(row) + "M"; }
-
 // What waits in the terminal's input for the program that reads it next.
 std::string leftForTheNextProgram(Launcher& launcher) {
     struct termios raw;
@@ -53,12 +49,15 @@ TEST(HandOver, NoMouseReportReachesTheNextProgram) {
         int pointerRow, pointerColumn;  // after the command
     };
     const Case cases[] = {
-        {"a click on =|Quit To DOS|=, its release 4 ms after the press", press(10, 60), release(10, 60), true, 1, 0, 0},
-        {"a click on shortcut 5, its release 4 ms after the press", press(8, 30), release(8, 30), false, 1, 8, 30},
-        {"the mouse moved while the digit 5 is pressed", "5" + motion(12, 30), motion(12, 31) + motion(12, 32), false, 1,
-         12, 30},
-        {"a key typed during the release is kept for the launcher", press(8, 30), release(8, 30) + "@", false, 2, 8, 30},
-        {"q and a release after it", "q", release(10, 60) + motion(12, 30), true, 1, 0, 0},
+        {"a click on =|Quit To DOS|=, its release 4 ms after the press", pressBytes(10, 60), releaseBytes(10, 60),
+         true, 1, 0, 0},
+        {"a click on shortcut 5, its release 4 ms after the press", pressBytes(8, 30), releaseBytes(8, 30), false, 1,
+         8, 30},
+        {"the mouse moved while the digit 5 is pressed", "5" + motionBytes(12, 30),
+         motionBytes(12, 31) + motionBytes(12, 32), false, 1, 12, 30},
+        {"a key typed during the release is kept for the launcher", pressBytes(8, 30), releaseBytes(8, 30) + "@",
+         false, 2, 8, 30},
+        {"q and a release after it", "q", releaseBytes(10, 60) + motionBytes(12, 30), true, 1, 0, 0},
     };
     for (const Case& c : cases) {
         Fixture fixture = standardFixture();
@@ -141,10 +140,6 @@ TEST(HandOver, ModesACommandLeavesAreResetWhenTheLauncherComesBack) {
         removeFixture(fixture);
     }
 }
-
-}  // namespace
-
-namespace {
 
 // A terminal that never answers the cursor position query costs a bounded
 // wait at each hand-over, no more.

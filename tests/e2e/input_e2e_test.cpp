@@ -155,10 +155,7 @@ TEST(TerminalReplies, AreNoKeysInATypedLine) { expectRepliesAreNoKeys(typedLine)
 TEST(TerminalReplies, AreNoKeysAtTheErrorScreen) { expectRepliesAreNoKeys(errorScreen); }
 TEST(TerminalReplies, AreNoKeysInTheScreensaver) { expectRepliesAreNoKeys(screensaver); }
 
-std::string clickBytes(int row, int column) {
-    std::string at = std::to_string(column) + ";" + std::to_string(row);
-    return "\x1b[<0;" + at + "M\x1b[<0;" + at + "m";
-}
+std::string clickBytes(int row, int column) { return pressBytes(row, column) + releaseBytes(row, column); }
 
 std::string repeated(const std::string& bytes, int times) {
     std::string all;

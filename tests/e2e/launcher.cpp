@@ -146,9 +146,16 @@ void typeKeys(Launcher& launcher, const std::string& bytes) {
     }
 }
 
+static std::string sgrReport(int code, int row, int column, char final) {
+    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column) + ";" + std::to_string(row) + final;
+}
+
+std::string pressBytes(int row, int column) { return sgrReport(0, row, column, 'M'); }
+std::string releaseBytes(int row, int column) { return sgrReport(0, row, column, 'm'); }
+std::string motionBytes(int row, int column) { return sgrReport(35, row, column, 'M'); }
+
 void clickAt(Launcher& launcher, int row, int column) {
-    std::string at = std::to_string(column) + ";" + std::to_string(row);
-    typeKeys(launcher, "\x1b[<0;" + at + "M\x1b[<0;" + at + "m");
+    typeKeys(launcher, pressBytes(row, column) + releaseBytes(row, column));
 }
 
 void resizeTerminal(Launcher& launcher, int rows, int columns) {

@@ -46,7 +46,12 @@ void stopLauncher(Launcher& launcher);
 // Takes in the launcher's output for up to the given time.
 void pumpFor(Launcher& launcher, int milliseconds);
 void typeKeys(Launcher& launcher, const std::string& bytes);
-// A left click as an xterm with SGR reports sends it: press and release at once.
+// The left button's SGR reports at the cell, as an xterm sends them, and
+// motion with no button held.
+std::string pressBytes(int row, int column);
+std::string releaseBytes(int row, int column);
+std::string motionBytes(int row, int column);
+// A left click: press and release at once.
 void clickAt(Launcher& launcher, int row, int column);
 void resizeTerminal(Launcher& launcher, int rows, int columns);
 

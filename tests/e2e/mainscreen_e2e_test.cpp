@@ -108,7 +108,7 @@ TEST(MainScreenOnATerminal, PointerFollowsTheMouseWithinItsLimits) {
     ExpectedScreen plain = screen;
     plain.cells[13 - 1][41 - 1] = ExpectedCell{' ', 15, 1, true};
     for (const Move& move : moves) {
-        typeKeys(launcher, "\x1b[<35;" + std::to_string(move.column) + ";" + std::to_string(move.row) + "M");
+        typeKeys(launcher, motionBytes(move.row, move.column));
         EXPECT_EQ(waitForScreen(launcher, pointerMovedTo(screen, move.shownRow, move.shownColumn)), "")
             << "pointer moved to row " << move.row << " column " << move.column;
         ExpectedScreen rest = plain;
