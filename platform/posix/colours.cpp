@@ -18,7 +18,7 @@ struct ExpandedColours {
     std::string text[256];
 };
 
-static void appendCapability(std::string& out, const char* capability, int value) {
+static void appendExpanded(std::string& out, const char* capability, int value) {
     if (capability == nullptr) return;
     static ExpandedColours kept[2];
     if (value < 0 || value > 255) {
@@ -37,7 +37,7 @@ static void appendCapability(std::string& out, const char* capability, int value
 static void appendDirect(std::string& out, const TerminalCapabilities& caps, bool foreground, int pc) {
     uint32_t c = vgaRgb[pc];
     if (caps.directThroughTerminfo) {
-        appendCapability(out, foreground ? caps.foreground : caps.background, static_cast<int>(c));
+        appendExpanded(out, foreground ? caps.foreground : caps.background, static_cast<int>(c));
         return;
     }
     char sequence[24];
@@ -52,13 +52,13 @@ static void appendOne(std::string& out, const TerminalCapabilities& caps, bool f
     case noColours:
         return;
     case eightColours:
-        appendCapability(out, capability, ansiColourOfPc[pc & 7]);
+        appendExpanded(out, capability, ansiColourOfPc[pc & 7]);
         return;
     case sixteenColours:
-        appendCapability(out, capability, ansiColourOfPc[pc]);
+        appendExpanded(out, capability, ansiColourOfPc[pc]);
         return;
     case palette256:
-        appendCapability(out, capability, palette256OfPc[pc]);
+        appendExpanded(out, capability, palette256OfPc[pc]);
         return;
     case directColour:
         appendDirect(out, caps, foreground, pc);
@@ -77,12 +77,12 @@ void appendColourChange(std::string& out, const TerminalCapabilities& caps, uint
     bool shownBold = byBold && shownFg >= 8;
     if (!shownKnown || (shownBold && !wantBold)) {
         appendCapability(out, caps.attributesOff);
-        if (wantBold && caps.bold != nullptr) out += caps.bold;
+        if (wantBold) appendCapability(out, caps.bold);
         appendOne(out, caps, true, fg);
         appendOne(out, caps, false, bg);
         return;
     }
-    if (wantBold && !shownBold && caps.bold != nullptr) out += caps.bold;
+    if (wantBold && !shownBold) appendCapability(out, caps.bold);
     bool fgChanged = byBold ? (fg & 7) != (shownFg & 7) : fg != shownFg;
     if (fgChanged) appendOne(out, caps, true, fg);
     if (bg != shownBg) appendOne(out, caps, false, bg);
