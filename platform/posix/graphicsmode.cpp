@@ -120,7 +120,10 @@ static void clearToBlack() {
     markAllRows();
 }
 
-void enterGraphicsMode() {
+// Clears the terminal to black (asking the probe first if the first main
+// screen never came to ask it: its answers then serve the next run); a terminal
+// that can show neither pixels nor coloured blocks is a run-time error.
+static void enterGraphicsMode() {
     if (!graphicsAnswers.asked) sendGraphicsProbe();  // the answers serve the next run
     if (!choosePresenter()) runtimeError();
     chooseScale();
@@ -137,7 +140,9 @@ void enterGraphicsMode() {
     linesEarnedUntil = monotonicMicroseconds();
 }
 
-void leaveGraphicsMode() {
+// Sends the frame on its way whole and takes the images away; the text
+// screen is then drawn afresh.
+static void leaveGraphicsMode() {
     flushOutput();  // a frame cut short would swallow what follows it
     if (presenter == kittyImages) {
         clearText(encoded);

@@ -3,13 +3,6 @@
 // lines going into the frame buffer at a fixed pace in bursts between frames.
 #pragma once
 
-// Clears the terminal to black (asking the probe first if the first main
-// screen never came to ask it: its answers then serve the next run); a terminal
-// that can show neither pixels nor coloured blocks is a run-time error.
-void enterGraphicsMode();
-// Sends the frame on its way whole and takes the images away; the text
-// screen is then drawn afresh.
-void leaveGraphicsMode();
 // Called once a pass of the line loop: true at most every 100 microseconds,
 // the terminal's turn between two lines; when the burst's lines are drawn,
 // sends the frame and pauses until input arrives or the next burst is due.

@@ -22,7 +22,8 @@ static bool mayAnswerKittyQuery() {
     return true;
 }
 
-void askGraphicsProbe(std::string& out) {
+// The probe for the terminal named by $TERM.
+static void askGraphicsProbe(std::string& out) {
     if (mayAnswerKittyQuery()) out += kittyGraphicsQuery;
     out += graphicsProbe;
     graphicsAnswers.asked = true;

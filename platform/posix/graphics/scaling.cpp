@@ -25,7 +25,7 @@ void setFrameSizedImage(ImageScale& scale) {
     mapSources(scale);
 }
 
-bool frameRowMarked(const uint32_t* rowsChanged, int y) { return (rowsChanged[y >> 5] >> (y & 31) & 1) != 0; }
+static bool frameRowMarked(const uint32_t* rowsChanged, int y) { return (rowsChanged[y >> 5] >> (y & 31) & 1) != 0; }
 
 bool cellRowChanged(const ImageScale& scale, const uint32_t* rowsChanged, int row) {
     int top = row * scale.cellHeight;

@@ -26,6 +26,5 @@ void setImageScale(ImageScale& scale, int cellWidth, int cellHeight);
 // over the cells itself; the cell size is then only the nearest whole one.
 void setFrameSizedImage(ImageScale& scale);
 
-bool frameRowMarked(const uint32_t* rowsChanged, int y);
 // Whether a frame row that cell row 'row' (0-based) shows is marked changed.
 bool cellRowChanged(const ImageScale& scale, const uint32_t* rowsChanged, int row);
