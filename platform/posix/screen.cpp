@@ -120,7 +120,7 @@ void presentScreen() {
 
 void handCursorOver() {
     presentScreen();
-    if (!beforeFirstClear && !terminalTooSmall()) {
+    if (cellScreenShown()) {
         CursorWish cursor{true, cursorRow(), cursorColumn()};
         placeCursorForWriting(cursor, shown, terminal, pendingOutput);
         appendColourChange(pendingOutput, terminal, currentColour(), shown.colour, shown.colourKnown);
