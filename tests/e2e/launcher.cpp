@@ -54,14 +54,23 @@ void takeTerminalInChild(int slave) {
     if (slave > 2) close(slave);
 }
 
+static std::vector<char*> pointersTo(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& entry : strings) pointers.push_back(const_cast<char*>(entry.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+void execProgram(const char* path, const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& environment) {
+    std::vector<char*> argv = pointersTo(arguments), envp = pointersTo(environment);
+    execve(path, argv.data(), envp.data());
+    _exit(127);
+}
+
 void execLauncher(const std::vector<std::string>& environment, const char* binary) {
     if (binary == nullptr) binary = ORVIKPOS_BINARY;
-    std::vector<char*> envp;
-    for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(binary), nullptr};
-    execve(binary, argv, envp.data());
-    _exit(127);
+    execProgram(binary, {binary}, environment);
 }
 
 void openLauncherTerminal(Launcher& launcher, const LaunchSettings& settings) {

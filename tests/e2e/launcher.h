@@ -37,6 +37,9 @@ void startLauncher(Launcher& launcher, const std::string& folder, const LaunchSe
 void openLauncherTerminal(Launcher& launcher, const LaunchSettings& settings);
 std::vector<std::string> launcherEnvironment(const std::string& folder, const LaunchSettings& settings);
 void takeTerminalInChild(int slave);
+// The program at the path with those arguments, the first its name.
+[[noreturn]] void execProgram(const char* path, const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& environment);
 // The build's launcher, or the given copy of it.
 [[noreturn]] void execLauncher(const std::vector<std::string>& environment, const char* binary = nullptr);
 void launcherStarted(Launcher& launcher);

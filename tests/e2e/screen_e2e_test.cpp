@@ -25,13 +25,7 @@ void startInsideScreen(Launcher& launcher, const Fixture& fixture) {
         close(launcher.master);
         takeTerminalInChild(launcher.slave);
         if (chdir(fixture.folder.c_str()) != 0) _exit(126);
-        std::vector<char*> envp;
-        for (const std::string& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>("screen"), const_cast<char*>("-c"), const_cast<char*>(settings.c_str()),
-                        const_cast<char*>(ORVIKPOS_BINARY), nullptr};
-        execve(screenProgram, argv, envp.data());
-        _exit(127);
+        execProgram(screenProgram, {"screen", "-c", settings, ORVIKPOS_BINARY}, environment);
     }
     launcherStarted(launcher);
 }
