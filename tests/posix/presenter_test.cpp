@@ -82,6 +82,15 @@ static void expectShown(const Emulator& emulator, const Screen& screen, const Te
 
 static const CursorWish noCursor{false, 1, 1};
 
+// A present to a terminal whose screen is not known: all of it is drawn.
+static std::string presentAfresh(const Screen& screen, const CursorWish& cursor, ShownScreen& shown,
+                                 const TerminalCapabilities& caps) {
+    forgetShownScreen(shown);
+    std::string out;
+    presentCells(screen, cursor, shown, caps, out);
+    return out;
+}
+
 TEST(Presenter, DrawsEveryGlyphAndColourOnEachKindOfTerminal) {
     for (const TerminalKind& kind : terminalKinds) {
         TerminalCapabilities caps = capabilitiesOf(kind, 30, 100);
@@ -92,9 +101,7 @@ TEST(Presenter, DrawsEveryGlyphAndColourOnEachKindOfTerminal) {
         Screen screen;
         fillVaried(screen, 0);
         ShownScreen shown;
-        forgetShownScreen(shown);
-        std::string out;
-        presentCells(screen, noCursor, shown, caps, out);
+        std::string out = presentAfresh(screen, noCursor, shown, caps);
         feedEmulator(emulator, out.data(), out.size());
         expectShown(emulator, screen, kind);
         EXPECT_EQ(seenGlyphs(emulator, 27, 1, 100), std::string(100, ' ')) << describe(kind);
@@ -116,9 +123,7 @@ TEST(Presenter, AnotherPresentWritesOnlyTheChangedCells) {
         Screen screen;
         fillVaried(screen, 3);
         ShownScreen shown;
-        forgetShownScreen(shown);
-        std::string out;
-        presentCells(screen, noCursor, shown, caps, out);
+        std::string out = presentAfresh(screen, noCursor, shown, caps);
         feedEmulator(emulator, out.data(), out.size());
 
         out.clear();
@@ -165,9 +170,7 @@ TEST(Presenter, SetsColoursOnlyWhereTheyChange) {
     screen[9][9].colour = colourPair(14, 1);
     screen[9][10].colour = colourPair(14, 1);
     ShownScreen shown;
-    forgetShownScreen(shown);
-    std::string out;
-    presentCells(screen, noCursor, shown, caps, out);
+    std::string out = presentAfresh(screen, noCursor, shown, caps);
     EXPECT_EQ(occurrences(out, "\x1b[48;5;19m"), 1u);   // blue, once for the whole screen
     EXPECT_EQ(occurrences(out, "\x1b[38;5;231m"), 2u);  // white, at the start and after the yellow
     EXPECT_EQ(occurrences(out, "\x1b[38;5;227m"), 1u);  // yellow, once for both of its cells
@@ -189,9 +192,7 @@ TEST(Presenter, CursorShownAtTheConsoleCursorOrHidden) {
         Screen screen;
         fillUniform(screen, ' ', colourPair(7, 0));
         ShownScreen shown;
-        forgetShownScreen(shown);
-        std::string out;
-        presentCells(screen, c.cursor, shown, caps, out);
+        std::string out = presentAfresh(screen, c.cursor, shown, caps);
         feedEmulator(emulator, out.data(), out.size());
         int row, column;
         cursorPosition(emulator, row, column);
@@ -214,9 +215,7 @@ TEST(Presenter, PlacesTheCursorForWritingBehindTheLastColumn) {
     Screen screen;
     fillUniform(screen, '.', colourPair(15, 1));
     ShownScreen shown;
-    forgetShownScreen(shown);
-    std::string out;
-    presentCells(screen, noCursor, shown, caps, out);
+    std::string out = presentAfresh(screen, noCursor, shown, caps);
     placeCursorForWriting(CursorWish{true, 3, 81}, shown, caps, out);
     out += "AB";
     placeCursorForWriting(CursorWish{true, 10, 5}, shown, caps, out);
@@ -241,18 +240,14 @@ TEST(Presenter, ErasesRunsOfBlanksWhereTheTerminalErasesInItsColours) {
             for (int c = 30; c < 34; ++c) screen[r][c] = Cell{'#', colourPair(14, static_cast<int>(r % 8))};
         for (int c = 60; c < 80; ++c) screen[24][c].colour = colourPair(7, 0);
         ShownScreen shown;
-        forgetShownScreen(shown);
-        std::string out;
-        presentCells(screen, noCursor, shown, caps, out);
+        std::string out = presentAfresh(screen, noCursor, shown, caps);
         feedEmulator(emulator, out.data(), out.size());
         expectShown(emulator, screen, kind);
         if (caps.eraseCells != nullptr) {
             TerminalCapabilities writing = caps;
             writing.eraseCells = nullptr;
             ShownScreen written;
-            forgetShownScreen(written);
-            std::string blanks;
-            presentCells(screen, noCursor, written, writing, blanks);
+            std::string blanks = presentAfresh(screen, noCursor, written, writing);
             EXPECT_LT(out.size() * 4, blanks.size() * 3) << describe(kind);
         }
         stopEmulator(emulator);
@@ -322,9 +317,7 @@ TEST(Presenter, PaddingInTerminfoStringsNeverReachesTheTerminal) {
         Screen screen;
         fillVaried(screen, 0);
         ShownScreen shown;
-        forgetShownScreen(shown);
-        std::string out;
-        presentCells(screen, noCursor, shown, caps, out);
+        std::string out = presentAfresh(screen, noCursor, shown, caps);
         EXPECT_EQ(out.find("$<"), std::string::npos) << term;
     }
 }
