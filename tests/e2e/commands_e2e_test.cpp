@@ -113,6 +113,9 @@ TEST(CommandsOnATerminal, InterruptEndsTheCommandAndAStopLetsItGoOn) {
     ASSERT_TRUE(waitForGlyphs(launcher, 2, 1, "sleeping"));
     kill(launcher.pid, SIGINT);  // ignored while the command runs, as system() does
     kill(launcher.pid, SIGQUIT);
+    // A while for the signals to act, had the launcher not ignored them: nothing to wait for.
+    pumpFor(launcher, 200);
+    EXPECT_FALSE(launcher.ended);
     typeKeys(launcher, "\x03");
     EXPECT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:", 3000));
     EXPECT_FALSE(launcher.ended) << "a launcher that took the signals would be gone before it drew again";
