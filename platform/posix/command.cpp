@@ -115,7 +115,6 @@ void runCommand(const Text& line) {
     }
     restoreSignalsAfterWaiting();
     takeBackTerminal();
-    terminalSizeChanged();
     forgetTerminalScreen();
     releaseMouseButtons();
     if (!started) runtimeError();

@@ -138,6 +138,8 @@ void handOverTerminal() {
 
 void takeBackTerminal() {
     enterRawMode();
+    // The window may have changed while it was away; the scroll region reset must fit it as it is.
+    terminalSizeChanged();
     resetDrawingModes();
     keypadOn();
     mouseReportsOn();

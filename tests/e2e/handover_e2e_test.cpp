@@ -163,4 +163,27 @@ TEST(HandOver, ATerminalThatNeverAnswersIsWaitedForBriefly) {
     removeFixture(fixture);
 }
 
+
+// The modes are reset for the terminal as it is when the launcher takes it
+// back: a window made larger while a command ran gets a scroll region of its
+// new height, so the next program and the shell scroll the whole screen.
+TEST(HandOver, TheScrollRegionFollowsAResizeDuringACommand) {
+    Fixture fixture = standardFixture();
+    fixture.shortcuts[0].commands[0] = "echo running; sleep 1";
+    writeShortcutFile(fixture, 1);
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    typeKeys(launcher, "1");
+    ASSERT_TRUE(waitForScreenText(launcher, "running"));
+    resizeTerminal(launcher, 40, 100);
+    ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:", 5000));
+    typeKeys(launcher, "q");
+    ASSERT_TRUE(waitForExit(launcher));
+    takeInTheRest(launcher);
+    const char next[] = "\x1b[40;1Hx\n";
+    feedEmulator(launcher.emulator, next, sizeof next - 1);
+    EXPECT_EQ(seenGlyphs(launcher.emulator, 39, 1, 1), "x") << "a line end on row 40 scrolls rows 1 to 40";
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
 }  // namespace
