@@ -4,11 +4,8 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 DESTDIR ?=
-RELEASE = $(BUILD)/release
 # Also for the builds that CMake runs inside a build (the DOS programs of the tests).
 export CMAKE_BUILD_PARALLEL_LEVEL = $(JOBS)
-# The distribution's hardening flags, the ones its own packages are built with.
-BUILDFLAGS = DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 
 .PHONY: all build test run dos dos-dist package test-dist install uninstall test-sanitize fuzz bench clean
 
@@ -45,22 +42,23 @@ dos:
 	cmake -S platform/dos -B $(BUILD)/dos
 	cmake --build $(BUILD)/dos -j $(JOBS)
 
+# The plain zip and the FreeDOS package, beside ORVIKPOS.COM.
 dos-dist: dos
-	@echo "$(BUILD)/dos/orvikpos-dos.zip"
+	@echo "$(BUILD)/dos/orvikpos-dos.zip $(BUILD)/dos/ORVIKPOS.ZIP"
 
-# Built apart from the tests, with the hardening flags, stripped.
+# The Debian source and binary packages, from dpkg-buildpackage on a copy of
+# the tree as a clean clone has it (debian/rules: hardened, stripped).
 package:
 	scripts/install-dependencies release
-	cmake -S . -B $(RELEASE) -DORVIK_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	    -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)"
-	cmake --build $(RELEASE) -j $(JOBS)
-	cd $(RELEASE) && cpack -B $(abspath $(BUILD))
+	JOBS=$(JOBS) scripts/debian-package $(BUILD)/package
 
-# The release forms as users get them (the zip's scenario runs in make test).
-test-dist: package
+# The release forms as users get them, each built twice to the same bytes
+# (the zips' DOSBox scenarios run in make test).
+test-dist: package dos-dist
 	scripts/install-dependencies all
-	tests/dist/package-test $(BUILD)
+	tests/dist/package-test $(BUILD)/package
+	tests/dist/freedos-test $(BUILD)/dos
+	JOBS=$(JOBS) tests/dist/reproducible-test $(BUILD)
 	tests/dist/install-test $(BUILD)/install-test
 
 # The unit, end-to-end and hardening tests under AddressSanitizer and

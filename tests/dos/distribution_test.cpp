@@ -1,6 +1,9 @@
-// The DOS release as a user gets it: orvikpos-dos.zip unpacked into the root
-// of a floppy and into a folder nested deep on the hard disk, and started
-// there; a shortcut through WAIT.BAT runs from that folder too.
+// The DOS releases as a user gets them: orvikpos-dos.zip unpacked into the
+// root of a floppy and into a folder nested deep on the hard disk, and
+// started there; the FreeDOS package ORVIKPOS.ZIP unpacked into the DOS
+// folder as its installer does, its examples copied into a folder of the
+// user's own and the launcher started there from BIN on the PATH. A shortcut
+// through WAIT.BAT runs from that folder too.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,14 +19,16 @@ namespace {
 
 struct Place {
     const char* scenario;
-    const char* hostFolder;               // where the zip is unpacked, on drive C's host folder
-    std::vector<std::string> reachIt;     // the [autoexec] lines that make it current
+    const char* zip;
+    const char* unpackInto;               // on drive C
+    std::vector<std::string> reachIt;     // the [autoexec] lines that make the launcher's folder current
+    const char* folder;                   // that folder on drive C, or the floppy's
     const char* directory;                // as the launcher's directory line shows it
 };
 
-void unpackZip(const fs::path& folder) {
+void unpackZip(const fs::path& folder, const char* zip = "orvikpos-dos.zip") {
     fs::create_directories(folder);
-    std::string unpack = "cd '" + folder.string() + "' && cmake -E tar xf '" ORVIK_DOS_PROGRAMS "/orvikpos-dos.zip'";
+    std::string unpack = "cd '" + folder.string() + "' && cmake -E tar xf '" ORVIK_DOS_PROGRAMS "/" + zip + "'";
     ASSERT_EQ(std::system(unpack.c_str()), 0) << unpack;
 }
 
@@ -48,17 +53,24 @@ TEST(DosDistribution, TheZipHoldsTheProgramItsTextsAndExamplesIn83Names) {
 
 // Keys: x is checked and ignored (then the main screen is taken), @ shows the
 // System folder, 2 runs WAIT VER, whose PAUSE takes the first q; the second
-// quits. Had WAIT.BAT not been found, a q would be left in the buffer.
-TEST(DosDistribution, TheUnpackedZipRunsFromTheRootOfAFloppyAndFromANestedFolder) {
+// quits. Had WAIT.BAT not been found, a q would be left in the buffer. The
+// test's own ORVIKPOS.COM is taken off the PATH: the one started is the zip's.
+TEST(DosDistribution, TheUnpackedZipsRunFromAFloppyANestedFolderAndAFreeDosInstallation) {
     const Place places[] = {
-        {"DistributionFloppy", "FLOPPY", {}, "A:\\"},
-        {"DistributionNested", "APPS\\DOS\\ORVIKPOS", {"CD \\APPS\\DOS\\ORVIKPOS"}, "C:\\APPS\\DOS\\ORVIKPOS"},
+        {"DistributionFloppy", "orvikpos-dos.zip", "FLOPPY", {}, "FLOPPY", "A:\\"},
+        {"DistributionNested", "orvikpos-dos.zip", "APPS\\DOS\\ORVIKPOS", {"CD \\APPS\\DOS\\ORVIKPOS"},
+         "APPS\\DOS\\ORVIKPOS", "C:\\APPS\\DOS\\ORVIKPOS"},
+        {"DistributionFreeDos", "ORVIKPOS.ZIP", "FDOS",
+         {"SET DOSDIR=C:\\FDOS", "PATH %DOSDIR%\\BIN;%PATH%", "MD \\MINE", "CD \\MINE",
+          "COPY %DOSDIR%\\DOC\\ORVIKPOS\\EXAMPLES\\*.*"},
+         "MINE", "C:\\MINE"},
     };
     for (const Place& place : places) {
         SCOPED_TRACE(place.directory);
         std::string drive = freshDrive(place.scenario);
-        fs::path folder = onDrive(drive, place.hostFolder);
-        unpackZip(folder);
+        fs::remove(onDrive(drive, "BIN\\ORVIKPOS.COM"));
+        unpackZip(onDrive(drive, place.unpackInto), place.zip);
+        fs::path folder = onDrive(drive, place.folder);
         std::vector<std::string> lines = place.reachIt;
         if (lines.empty()) lines = {"MOUNT A \"" + folder.string() + "\" -t floppy", "A:"};
         for (const char* line : {"SNAPAT t 2 SEEN.DMP", "KEYS x@2qq", "ORVIKPOS", "SNAP EXIT.DMP"})
