@@ -1,0 +1,23 @@
+# Every path that docs/architecture.md names in backquotes exists: a file,
+# a folder (ending in /) or a pattern (with *) that matches a file. Run as
+# a script with SOURCE_DIR.
+file(READ ${SOURCE_DIR}/docs/architecture.md map)
+string(REGEX MATCHALL "`[^`]+`" quoted "${map}")
+set(checked 0)
+foreach(token IN LISTS quoted)
+  string(REGEX REPLACE "^`(.*)`$" "\\1" path "${token}")
+  if(path MATCHES "\n")
+    message(SEND_ERROR "a quoted name broken over two lines: ${path}")
+  elseif(NOT path MATCHES "/" OR path MATCHES "^(build/|/|\\$|%|~)" OR path MATCHES " ")
+    continue()
+  elseif(path MATCHES "\\*")
+    file(GLOB matches ${SOURCE_DIR}/${path})
+    if(NOT matches)
+      message(SEND_ERROR "docs/architecture.md names ${path}, which matches no file")
+    endif()
+  elseif(NOT EXISTS ${SOURCE_DIR}/${path} OR (path MATCHES "/$" AND NOT IS_DIRECTORY ${SOURCE_DIR}/${path}))
+    message(SEND_ERROR "docs/architecture.md names ${path}, which does not exist")
+  endif()
+  math(EXPR checked "${checked} + 1")
+endforeach()
+message(STATUS "docs/architecture.md: ${checked} paths checked")
