@@ -24,10 +24,11 @@ static const char* interpreter() {
 }
 
 // The interpreter's file: a name with a slash as it is, else the first
-// executable regular file of that name along $PATH. There is no fallback
-// to /bin/sh for a file that is no program (the libc's execlp has one), so
-// that such a file fails to start with ENOEXEC like any other interpreter
-// that cannot start.
+// executable regular file of that name along $PATH, else none (a bare name
+// handed to posix_spawn would be taken as a file in the current folder).
+// There is no fallback to /bin/sh for a file that is no program (the libc's
+// execlp has one), so that such a file fails to start with ENOEXEC like any
+// other interpreter that cannot start.
 static std::string interpreterFile(const char* name) {
     if (strchr(name, '/') != nullptr) return name;
     const char* path = getenv("PATH");
@@ -40,7 +41,7 @@ static std::string interpreterFile(const char* name) {
         struct stat status;
         if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
             return candidate;
-        if (*end == 0) return name;  // not found: starting it fails with ENOENT
+        if (*end == 0) return std::string();
         entry = end;
     }
 }
@@ -50,6 +51,7 @@ static std::string interpreterFile(const char* name) {
 // the exec on, every signal at its default and none blocked.
 static pid_t startInterpreter(const char* name, const std::string& line) {
     std::string file = interpreterFile(name);
+    if (file.empty()) return -1;
     char dashC[] = "-c";
     char* argv[4] = {const_cast<char*>(name), nullptr, nullptr, nullptr};
     if (!line.empty()) {

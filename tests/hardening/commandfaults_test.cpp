@@ -22,6 +22,7 @@ TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
         const char* what;
         const char* content;  // nullptr: a folder; "": a link to nowhere
         mode_t mode;
+        bool byName = false;  // COMSPEC names it without a path; it is not on PATH
     };
     const Interpreter interpreters[] = {
         {"a folder", nullptr, 0755},
@@ -31,6 +32,8 @@ TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
         // No program at all: they must not be handed to /bin/sh as scripts.
         {"a broken program file", "\x7f" "ELF\x02\x01\x01garbage", 0755},
         {"a text file with the execute bit and no #! line", "touch interpreter-ran\n", 0755},
+        // Found on PATH or not at all, as a shell finds it: never in the current folder.
+        {"a name not on PATH that the current folder holds", "#!/bin/sh\ntouch interpreter-ran\n", 0755, true},
     };
     for (const Interpreter& i : interpreters) {
         Fixture fixture = standardFixture();
@@ -44,7 +47,7 @@ TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
             chmod(path.c_str(), i.mode);
         }
         LaunchSettings settings;
-        settings.comspec = path;
+        settings.comspec = i.byName ? "interpreter" : path;
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture, settings)) << i.what;
         typeKeys(launcher, "5");
