@@ -2,7 +2,6 @@
 // a temporary file created beside it, put in the old file's place by a
 // rename when the slot commits, so a failed save never leaves a short or
 // empty file behind.
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -10,15 +9,23 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "../common/fileslot.h"
 #include "../platform.h"
+#include "attributes.h"
+#include "files.h"
+#include "temporaries.h"
 
 static int slotFile = -1;
-static Text targetPath;     // zero-ended
-static Text temporaryPath;  // zero-ended
+static Text targetPath;  // zero-ended
+// The save's folder and its temporary file's name there, set before the
+// file is made, so that a signal handler can remove it.
+static int saveFolder = -1;
+static TemporaryName temporary;
+static volatile sig_atomic_t temporaryMade = 0;
 static mode_t targetMode = 0666;
 static uid_t targetOwner = static_cast<uid_t>(-1);
 static gid_t targetGroup = static_cast<gid_t>(-1);
@@ -38,17 +45,6 @@ static Text resolvedTarget(const Text& path) {
     return path;
 }
 
-// The pid in a temporary file's name NAME.PID.N.tmp, or 0 if it is none of
-// this file's.
-static long temporaryOwner(const char* entry, const char* base, size_t baseLength) {
-    if (strncmp(entry, base, baseLength) != 0 || entry[baseLength] != '.') return 0;
-    char* end;
-    long pid = strtol(entry + baseLength + 1, &end, 10);
-    if (pid <= 0 || *end != '.') return 0;
-    strtoul(end + 1, &end, 10);
-    return strcmp(end, ".tmp") == 0 ? pid : 0;
-}
-
 // Where the file's own name starts in a zero-ended path.
 static size_t nameStart(const Text& path) {
     size_t cut = path.length - 1;
@@ -64,28 +60,14 @@ static Text folderOf(const Text& path) {
     return folder;
 }
 
-// A save cut short by a kill leaves its temporary file: start-up and each
-// opening of the file remove those whose launcher is gone, so none outlives
-// a restart. A live launcher's, its save under way, stays.
-static void removeAbandonedTemporaries(const Text& target) {
-    size_t cut = nameStart(target);
-    const char* base = target.bytes + cut;
-    Text folder = folderOf(target);
-    DIR* listing = opendir(folder.bytes);
-    if (listing == nullptr) return;
-    size_t baseLength = strlen(base);
-    while (struct dirent* entry = readdir(listing)) {
-        long pid = temporaryOwner(entry->d_name, base, baseLength);
-        if (pid == 0 || kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        Text path(target.bytes, cut);
-        appendZeroEnded(path, entry->d_name);
-        appendByte(path, 0);
-        unlink(path.bytes);
-    }
-    closedir(listing);
+// A save cut short by a kill leaves its temporary file. Start-up removes
+// those beside each shortcut file: the folder of the name itself, never
+// that of a link's target, and only the names a save makes.
+void removeAbandonedSaves(const Text& name) {
+    Text path = zeroEnded(name);
+    Text folder = folderOf(path);
+    removeAbandonedIn(folder.bytes, path.bytes + nameStart(path));
 }
-
-void removeAbandonedSaves(const Text& name) { removeAbandonedTemporaries(resolvedTarget(zeroEnded(name))); }
 
 // Reads go through a buffer of their own: a read call for each small block
 // would cost more than the copy.
@@ -93,7 +75,6 @@ static char readBuffer[65536];
 static size_t readFill = 0, readAt = 0;
 
 bool slotOpenRead(const Text& path) {
-    removeAbandonedTemporaries(resolvedTarget(path));
     // Non-blocking, so that a FIFO in a file's place cannot hang the launcher.
     int file = open(path.bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     struct stat status;
@@ -126,18 +107,62 @@ void slotClose() {
     slotFile = -1;
 }
 
+static void closeSaveFolder() {
+    if (saveFolder >= 0) close(saveFolder);
+    saveFolder = -1;
+}
+
+// Made with every signal blocked, so that a handler finds the name set
+// exactly when the file exists.
+static int createExclusively(const TemporaryName& name) {
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    temporary = name;
+    int file = openat(saveFolder, temporary.bytes, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    temporaryMade = file >= 0;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return file;
+}
+
+// Locked for the whole save. A clean-up may have taken the file away
+// before the lock was had: then it is made afresh under another name.
+static bool lockedInPlace(int file) {
+    int locked;
+    do locked = flock(file, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    struct stat opened, named;
+    return locked == 0 && fstat(file, &opened) == 0 && opened.st_nlink > 0 &&
+           fstatat(saveFolder, temporary.bytes, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// A name of this launcher's own that is taken is looked at alone: one that
+// no save holds (left by a launcher of the same PID before) is removed and
+// made afresh. No other name is looked for after start-up.
 static bool createTemporary() {
     static unsigned serial = 0;
+    Text folder = folderOf(targetPath);
+    saveFolder = open(folder.bytes, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (saveFolder < 0) return false;
+    size_t longest = longestNameIn(saveFolder);
+    const char* base = targetPath.bytes + nameStart(targetPath);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[40];
-        snprintf(suffix, sizeof suffix, ".%ld.%u.tmp", static_cast<long>(getpid()), serial++);
-        temporaryPath = Text(targetPath.bytes, targetPath.length - 1);
-        appendZeroEnded(temporaryPath, suffix);
-        appendByte(temporaryPath, 0);
-        slotFile = open(temporaryPath.bytes, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (slotFile >= 0) return true;
-        if (errno != EEXIST) return false;
+        TemporaryName name = temporaryName(base, static_cast<long>(getpid()), serial, longest);
+        slotFile = createExclusively(name);
+        if (slotFile >= 0 && lockedInPlace(slotFile)) return true;
+        if (slotFile >= 0) {
+            temporaryMade = 0;
+            close(slotFile);
+            slotFile = -1;
+        } else if (errno != EEXIST) {
+            break;
+        } else if (removeIfAbandoned(saveFolder, name.bytes)) {
+            continue;
+        }
+        ++serial;
     }
+    closeSaveFolder();
     return false;
 }
 
@@ -166,7 +191,6 @@ bool slotOpenWrite(const Text& path) {
     signal(SIGXFSZ, SIG_IGN);
     targetPath = resolvedTarget(path);
     if (!noteTarget()) return false;
-    removeAbandonedTemporaries(targetPath);
     return createTemporary();
 }
 
@@ -192,27 +216,28 @@ static void keepOwner() {
     (void)kept;
 }
 
-static void syncFolderOf(const Text& path) {
-    Text folder = folderOf(path);
-    int handle = open(folder.bytes, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (handle < 0) return;
-    fsync(handle);
-    close(handle);
-}
-
+// Renamed while still locked, so that no clean-up can take it away first.
 bool slotCommit() {
     keepOwner();
+    if (targetOwner != static_cast<uid_t>(-1)) keepExtendedAttributes(targetPath.bytes, slotFile);
     if (fchmod(slotFile, targetMode) != 0 || fsync(slotFile) != 0) return false;
-    int file = slotFile;
+    if (renameat(saveFolder, temporary.bytes, saveFolder, targetPath.bytes + nameStart(targetPath)) != 0) return false;
+    temporaryMade = 0;
+    close(slotFile);
     slotFile = -1;
-    if (close(file) != 0) return false;
-    if (rename(temporaryPath.bytes, targetPath.bytes) != 0) return false;
-    syncFolderOf(targetPath);
+    fsync(saveFolder);
+    closeSaveFolder();
     return true;
 }
 
 void slotDiscard() {
+    if (temporaryMade) unlinkat(saveFolder, temporary.bytes, 0);
+    temporaryMade = 0;
     if (slotFile >= 0) close(slotFile);
     slotFile = -1;
-    unlink(temporaryPath.bytes);
+    closeSaveFolder();
+}
+
+void removeSaveOnSignal() {
+    if (temporaryMade) unlinkat(saveFolder, temporary.bytes, 0);
 }

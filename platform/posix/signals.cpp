@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "files.h"
 #include "terminal.h"
 
 static const int endingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
@@ -38,6 +39,7 @@ static void onContinue(int) {
 
 // The default action follows once the handler returns (SA_RESETHAND).
 static void onEnding(int signal) {
+    removeSaveOnSignal();
     resetTerminalFromSignal();
     raise(signal);
 }

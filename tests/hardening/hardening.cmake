@@ -18,6 +18,8 @@ if(TARGET orvikpos AND TARGET orvik_emulator)
   set(E2E ${CMAKE_CURRENT_SOURCE_DIR}/e2e)
   add_executable(hardening_terminal_tests
       ${ORVIK_HARDENING}/savefaults_test.cpp
+      ${ORVIK_HARDENING}/abandonedsaves_test.cpp
+      ${ORVIK_HARDENING}/savesignals_test.cpp
       ${ORVIK_HARDENING}/kills_test.cpp
       ${ORVIK_HARDENING}/terminalgone_test.cpp
       ${ORVIK_HARDENING}/hostileinput_test.cpp

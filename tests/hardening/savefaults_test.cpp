@@ -1,9 +1,10 @@
 // Saves on the real launcher. One that cannot be made: the error screen,
 // the old file byte for byte, no temporary file beside it, then the exit
-// screen. One that is made: the file keeps its owner where it may, and no
-// killed save's temporary file outlives a restart.
+// screen. One that is made: the file keeps its owner where it may.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <stdio.h>
+#include <sys/xattr.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,42 +173,104 @@ TEST(SaveOwnership, TheOldOwnerAndGroupWhereTheLauncherMayGiveThem) {
     }
 }
 
-// Temporary files named as a save names them: the file's name, the pid of
-// the launcher that saved it, a number, ".tmp".
-std::string temporaryOf(const std::string& file, pid_t pid, int number) {
-    return file + "." + std::to_string(pid) + "." + std::to_string(number) + ".tmp";
+// What a command prints, or nothing where it cannot run.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char block[512];
+        size_t got;
+        while ((got = fread(block, 1, sizeof block, pipe)) > 0) output.append(block, got);
+        pclose(pipe);
+    }
+    return output;
 }
 
-// Killed saves' temporary files go when the launcher starts (for every
-// folder) and when their file is read; a live launcher's save stays.
-TEST(AbandonedSaves, GoAtStartUpAndWhenTheFileIsReadButALiveSaveStays) {
+std::string attribute(const std::string& path, const char* name) {
+    char value[256];
+    ssize_t length = getxattr(path.c_str(), name, value, sizeof value);
+    return length < 0 ? std::string("(none)") : std::string(value, static_cast<size_t>(length));
+}
+
+struct AttributeCase {
+    const char* what;
+    bool asNobody;
+    const char* fileAcl;    // setfacl -m of the file; nullptr for none
+    const char* folderAcl;  // setfacl -d -m of the folder: what a new file there inherits
+    bool trustedKept;       // only root may read and set trusted attributes
+};
+
+// A save carries the file's extended attributes over as it carries its
+// owner: the ACL (user:daemon:rw), a user attribute and, where the process
+// may, a trusted one; what it may not carry is left out and the save made.
+TEST(SaveAttributes, TheAclAndTheOtherAttributesStay) {
+    if (geteuid() != 0 || commandOutput("command -v setfacl getfacl").empty()) {
+        const char* reason = "needs root and setfacl and getfacl (package acl)";
+        if (runningOnCI()) FAIL() << reason;
+        GTEST_SKIP() << reason;
+    }
+    const AttributeCase cases[] = {
+        {"root saves a file with an ACL", false, "u:daemon:rw", nullptr, true},
+        {"nobody saves daemon's file with an ACL that lets all write", true, "u:daemon:rw,o::rw", nullptr, false},
+        {"root saves a file without an ACL in a folder with a default ACL", false, nullptr, "u:daemon:r", true},
+    };
+    for (const AttributeCase& c : cases) {
+        Fixture fixture = standardFixture();
+        const std::string file = fixture.folder + "/Alpha.dat";
+        struct passwd* daemon = getpwnam("daemon");
+        ASSERT_TRUE(daemon != nullptr);
+        ASSERT_EQ(chown(file.c_str(), daemon->pw_uid, daemon->pw_gid), 0);
+        ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+        ASSERT_EQ(chmod(fixture.folder.c_str(), 0777), 0);
+        if (c.fileAcl) ASSERT_EQ(std::system(("setfacl -m " + std::string(c.fileAcl) + " " + file).c_str()), 0);
+        if (c.folderAcl) ASSERT_EQ(std::system(("setfacl -d -m " + std::string(c.folderAcl) + " " + fixture.folder).c_str()), 0);
+        ASSERT_EQ(setxattr(file.c_str(), "user.origin", "kept", 4, 0), 0);
+        ASSERT_EQ(setxattr(file.c_str(), "trusted.origin", "root's", 6, 0), 0);
+        const std::string acl = commandOutput("getfacl --omit-header --absolute-names " + file);
+        ASSERT_FALSE(acl.empty());
+        ChildSetup setup;
+        setup.asNobody = c.asNobody;
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreenWith(launcher, fixture.folder, LaunchSettings(), setup)) << c.what;
+        ASSERT_TRUE(editShortcutOne(launcher, c.what)) << c.what << "\n" << screenDump(launcher);
+        EXPECT_TRUE(waitForGlyphs(launcher, 3, 1, "1-A new name [echo a much longer command than before]"))
+            << c.what << ": the save is made\n" << screenDump(launcher);
+        EXPECT_EQ(commandOutput("getfacl --omit-header --absolute-names " + file), acl) << c.what;
+        EXPECT_EQ(attribute(file, "user.origin"), "kept") << c.what;
+        EXPECT_EQ(attribute(file, "trusted.origin"), c.trustedKept ? "root's" : "(none)") << c.what;
+        stopLauncher(launcher);
+        chmod(fixture.folder.c_str(), 0700);
+        removeFixture(fixture);
+    }
+}
+
+// A file name of 244 bytes or more leaves no room for the temporary name's
+// ending: the name is cut to fit, the save made, and a killed save's file
+// of that name still recognised at start-up.
+TEST(SaveNames, AShortcutFileNameOf244BytesOrMoreIsSaved) {
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
     Fixture fixture = standardFixture();
-    const std::string folder = fixture.folder + "/";
-    const std::string live = temporaryOf("Alpha.dat", getpid(), 1);
-    const std::vector<std::string> abandoned = {temporaryOf("Alpha.dat", gone, 0), temporaryOf("Gamma.dat", gone, 7)};
-    for (const std::string& name : abandoned) writeBytes(folder + name, "\"half");
-    writeBytes(folder + live, "\"being written");
-    fixture.shortcuts[0].commands[1] = "echo x > " + temporaryOf("Beta.dat", gone, 2);
-    writeShortcutFile(fixture, 1);
+    const std::string front(236, 'L'), file = front + "Alpha.dat";  // 245 bytes
+    std::string settings = "\"" + front + "\"\r\n";
+    for (const std::string& name : fixture.folderNames) {
+        settings += "\"" + name + "\"\r\n";
+        const std::string from = fixture.folder + "/" + name + ".dat", to = fixture.folder + "/" + front + name + ".dat";
+        ASSERT_EQ(rename(from.c_str(), to.c_str()), 0);
+    }
+    writeBytes(fixture.folder + "/folders.dat", settings);
+    const std::string suffix = "." + std::to_string(gone) + ".0.tmp";
+    const std::string abandoned = file.substr(0, 255 - suffix.size()) + suffix;
+    writeBytes(fixture.folder + "/" + abandoned, "\"half");
     Launcher launcher;
     ASSERT_TRUE(startAtMainScreen(launcher, fixture));
-    std::string listing = folderListing(fixture.folder);
-    for (const std::string& name : abandoned)
-        EXPECT_EQ(listing.find(name + "\n"), std::string::npos) << name << " after start-up:\n" << listing;
-    EXPECT_NE(listing.find(live + "\n"), std::string::npos) << "a live launcher's save stays";
-
-    typeKeys(launcher, "2");  // leaves a killed save's file of Beta's, then the folder switch reads it
-    int64_t until = millisecondsNow() + 5000;
-    while (!fileExists(folder + temporaryOf("Beta.dat", gone, 2)) && millisecondsNow() < until) pumpFor(launcher, 10);
-    ASSERT_TRUE(waitForGlyphs(launcher, 2, 32, "Keyboard Commands:"));
-    typeKeys(launcher, "@");
-    ASSERT_TRUE(waitForGlyphs(launcher, 7, 2, "1 Beta One")) << screenDump(launcher);
-    listing = folderListing(fixture.folder);
-    EXPECT_EQ(listing.find(temporaryOf("Beta.dat", gone, 2) + "\n"), std::string::npos) << listing;
-    EXPECT_NE(listing.find(live + "\n"), std::string::npos) << "a live launcher's save stays";
+    EXPECT_FALSE(fileExists(fixture.folder + "/" + abandoned)) << "a killed save's file of the long name";
+    const std::string listing = folderListing(fixture.folder);
+    ASSERT_TRUE(editShortcutOne(launcher, "a long name")) << screenDump(launcher);
+    EXPECT_TRUE(waitForGlyphs(launcher, 3, 1, "1-A new name [echo a much longer command than before]"))
+        << screenDump(launcher);
+    EXPECT_EQ(readBytes(fixture.folder + "/" + file).find("\"echo a much longer command than before\""), 0u);
+    EXPECT_EQ(folderListing(fixture.folder), listing) << "no temporary file is left";
     stopLauncher(launcher);
     removeFixture(fixture);
 }

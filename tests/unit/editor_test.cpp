@@ -186,23 +186,27 @@ TEST_F(Editor, AHandMadeItemWithAQuoteIsSavedSoThatItReadsBackInItsPlace) {
 
 }  // namespace
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// Killed saves' temporary files go at start-up (for every folder's file),
-// whenever a file is read and before a save; a live launcher's stay.
-TEST_F(Editor, TheTemporaryFilesOfKilledSavesGoButALiveSavesStay) {
+// Killed saves' temporary files go at start-up, for every folder's file;
+// what a command leaves afterwards stays until the next start, since no
+// folder is searched after start-up. A save under way (its file locked)
+// always keeps its file, whatever pid its name holds.
+TEST_F(Editor, TheTemporaryFilesOfKilledSavesGoAtStartUpButALiveSavesStay) {
     pid_t gone = fork();
     if (gone == 0) _exit(0);
     waitpid(gone, nullptr, 0);
-    const std::string dead = std::to_string(gone), live = std::to_string(getppid());
+    const std::string dead = std::to_string(gone);
     struct Moment {
         const char* what;
         std::string file;  // whose temporary files are left
         const char* keys;
-        bool leftByCommand;  // the abandoned one appears while shortcut 1 runs
+        bool leftByCommand;  // the abandoned one appears while shortcut 1 runs, after start-up
     };
     const Moment moments[] = {
         {"start-up, the folder on display", "Games.dat", "", false},
@@ -214,20 +218,24 @@ TEST_F(Editor, TheTemporaryFilesOfKilledSavesGoButALiveSavesStay) {
     writeNumberedShortcuts("Tools.dat", "t");
     for (const Moment& m : moments) {
         virtualStart();
-        const std::string abandoned = m.file + "." + dead + ".0.tmp", running = m.file + "." + live + ".3.tmp";
+        const std::string abandoned = m.file + "." + dead + ".0.tmp", running = m.file + "." + dead + ".3.tmp";
         if (m.leftByCommand)
             onCommand("cmd1", CommandAction{CommandAction::writeFile, abandoned, "\"half"});
         else
             writeFile(abandoned, "\"half");
         writeFile(running, "\"being written");
+        int held = open((folder + "/" + running).c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
         writeFile(m.file + ".notes.tmp", "mine");
         for (const char* key = m.keys; *key; ++key) scriptKey(std::string(1, *key));
         runProgram();
         std::string names = filesIn(folder);
-        EXPECT_EQ(names.find(abandoned), std::string::npos) << m.what << "\n" << names;
+        EXPECT_EQ(names.find(abandoned) != std::string::npos, m.leftByCommand) << m.what << "\n" << names;
         EXPECT_NE(names.find(running), std::string::npos) << m.what << ": a live launcher's stays";
         EXPECT_NE(names.find(m.file + ".notes.tmp"), std::string::npos) << m.what << ": not a temporary file";
+        close(held);
         unlink(running.c_str());
+        unlink(abandoned.c_str());
     }
 }
 
