@@ -388,6 +388,18 @@ void giveOtherNames(const std::string& folder) {
     writeFile(folder + "/Other.dat", shortcutLine(names));
 }
 
+// A folder with 200 000 other files beside the launcher's, as a crowded
+// download or mail folder holds.
+std::string makeCrowdedFolder(int others) {
+    std::string folder = makeFolder();
+    giveOtherNames(folder);
+    for (int k = 0; k < others; ++k) {
+        int file = open((folder + "/other-" + std::to_string(k) + ".txt").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (file >= 0) close(file);
+    }
+    return folder;
+}
+
 std::string table(const std::vector<std::string>& header, const std::vector<std::vector<std::string>>& rows) {
     std::string text = "|";
     for (const std::string& h : header) text += " " + h + " |";
@@ -464,19 +476,28 @@ int main() {
     giveOtherNames(folder);
     SwitchFigures ourDifferent = folderSwitches(ours, folder, "Main\xC4", "Other", byFolderName, switches);
     SwitchFigures anchorDifferent = folderSwitches(anchor, folder, "Main\xC4", "Other", byFolderName, switches);
+    const int crowd = 200000;
+    std::string crowded = makeCrowdedFolder(crowd);
+    StartFigures crowdedStart = firstScreen(ours, crowded, 3);
+    SwitchFigures ourCrowded = folderSwitches(ours, crowded, "Main\xC4", "Other", byFolderName, switches);
     double startCpu = starts[0].cpu / 1000, anchorStartCpu = starts.size() > 1 ? starts[1].cpu / 1000 : 0;
     std::vector<std::vector<std::string>> switchRows = {
         {"OrvikPOS, the same names in both folders", fixed(same.wallMs, 3),
          fixed((same.cpuMs - startCpu) / switches, 3), fixed(same.bytes, 0)},
         {"OrvikPOS, different names", fixed(ourDifferent.wallMs, 3),
          fixed((ourDifferent.cpuMs - startCpu) / switches, 3), fixed(ourDifferent.bytes, 0)},
+        {"OrvikPOS, different names, 200 000 other files in the folder", fixed(ourCrowded.wallMs, 3),
+         fixed((ourCrowded.cpuMs - crowdedStart.cpu / 1000) / switches, 3), fixed(ourCrowded.bytes, 0)},
         {"anchor, different names", fixed(anchorDifferent.wallMs, 3),
          fixed((anchorDifferent.cpuMs - anchorStartCpu) / switches, 3), fixed(anchorDifferent.bytes, 0)},
     };
     out += "\n### A folder key to the redrawn screen (" + std::to_string(switches) +
            " switches; goal: under 2 ms of CPU, only the changed cells; the limit for different names is about "
            "130-150 bytes)\n\n" +
-           table({"run", "key to screen, wall (ms)", "CPU a switch (ms)", "bytes a switch"}, switchRows);
+           table({"run", "key to screen, wall (ms)", "CPU a switch (ms)", "bytes a switch"}, switchRows) +
+           "\nIn the folder of " + std::to_string(crowd) + " other files the first screen takes " +
+           fixed(crowdedStart.milliseconds, 1) + " ms (" + fixed(starts[0].milliseconds, 1) +
+           " ms without them): start-up alone looks for the temporary files of killed saves.\n";
 
     // Large files: nine names of 1 MB, and 17 MB of items.
     std::string large = makeLargeFolder();
@@ -508,6 +529,6 @@ int main() {
            table({"OrvikPOS (ms)", "sh -c true alone (ms)", "above sh -c true", "goal"},
                  {{fixed(roundTrip, 2), fixed(sh, 2), "+" + fixed(roundTrip - sh, 2) + " ms", "+0.7 ms (the anchor's)"}});
     fputs(out.c_str(), stdout);
-    std::string remove = "rm -rf " + folder + " " + large + " " + hugeFolder;
+    std::string remove = "rm -rf " + folder + " " + large + " " + hugeFolder + " " + crowded;
     return system(remove.c_str()) == 0 ? 0 : 1;
 }
