@@ -221,8 +221,12 @@ TEST(SaveAttributes, TheAclAndTheOtherAttributesStay) {
         ASSERT_EQ(chown(file.c_str(), daemon->pw_uid, daemon->pw_gid), 0);
         ASSERT_EQ(chmod(file.c_str(), 0640), 0);
         ASSERT_EQ(chmod(fixture.folder.c_str(), 0777), 0);
-        if (c.fileAcl) ASSERT_EQ(std::system(("setfacl -m " + std::string(c.fileAcl) + " " + file).c_str()), 0);
-        if (c.folderAcl) ASSERT_EQ(std::system(("setfacl -d -m " + std::string(c.folderAcl) + " " + fixture.folder).c_str()), 0);
+        if (c.fileAcl) {
+            ASSERT_EQ(std::system(("setfacl -m " + std::string(c.fileAcl) + " " + file).c_str()), 0);
+        }
+        if (c.folderAcl) {
+            ASSERT_EQ(std::system(("setfacl -d -m " + std::string(c.folderAcl) + " " + fixture.folder).c_str()), 0);
+        }
         ASSERT_EQ(setxattr(file.c_str(), "user.origin", "kept", 4, 0), 0);
         ASSERT_EQ(setxattr(file.c_str(), "trusted.origin", "root's", 6, 0), 0);
         const std::string acl = commandOutput("getfacl --omit-header --absolute-names " + file);
