@@ -132,6 +132,7 @@ bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     caps.autowrapOn = stringCapability("smam");
     caps.depth = colourDepth(caps);
     caps.virtualConsole = virtualConsoleOf(fd);
+    caps.linuxConsole = caps.virtualConsole != 0 || (name != nullptr && strncmp(name, "linux", 5) == 0);
     caps.mouseReports = mouseReported(caps);
     caps.escapeHeldBack = caps.mouseReports && insideGnuScreen();
     caps.autoMargins = flagCapability("am");

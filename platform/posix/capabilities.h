@@ -35,6 +35,7 @@ struct TerminalCapabilities {
     bool mouseReports;           // xterm mouse reports (kmous)
     bool escapeHeldBack;         // GNU screen: with reports on, a lone ESC waits there for the next byte
     int virtualConsole;          // the Linux console's number (its mouse is gpm's), 0 for none
+    bool linuxConsole;           // a virtual console, or $TERM names it: no 8-bit controls
     BlockGlyphs blockGlyphs;     // what the screensaver's cells are drawn with
     bool autoMargins;            // am
     bool lateWrap;               // xenl: a write into the last column does not wrap yet

@@ -10,18 +10,14 @@
 #include "capabilities.h"
 #include "clock.h"
 #include "gpm.h"
+#include "inputtiming.h"
 #include "keydecoder.h"
 #include "keysequences.h"
 #include "graphicsanswers.h"
 
-// A lone ESC is a key after a short pause; a sequence already begun gets
-// longer, since a slow link can pause in the middle of one.
-enum { escapePause = 40, sequencePause = 400, forgetCutSequence = 1500, keyQueueSize = 256, mouseQueueSize = 64 };
-// Inside GNU screen a lone ESC is held back until the next key; a double
-// press arrives as two ESCs about 300 ms apart, and counts as one.
-enum { doubleEscapeWindow = 600 };
-
-static int64_t pauseFor(size_t pending) { return pending > 1 ? sequencePause : escapePause; }
+enum { keyQueueSize = 256, mouseQueueSize = 64 };
+// How long an answer the launcher asked for may take at most.
+enum { answerWindow = 1000 };
 
 struct QueuedKey {
     char bytes[4];
@@ -31,14 +27,14 @@ struct QueuedKey {
 static char arrived[4096];
 static size_t arrivedCount = 0;
 static int64_t lastArrival = 0;
-// The rest of a sequence that was dropped unfinished may still arrive, and
-// is no keys either; a long silence ends the wait for it.
-static SkipState skipping = notSkipping;
+static InputTiming timing = {notSkipping, 0, -1, 0, false};
 // Before a hand-over: mouse reports on their way are dropped until the
 // terminal answers the cursor position query sent after reporting went off.
 static bool droppingReports = false;
-static bool cursorReportSeen = false;
-static int64_t lastEscapeKey = -1;  // arrival of the last Escape key, while nothing else came
+// Cursor position queries the terminal has not answered yet; one that went
+// unanswered for the whole wait makes the terminal one not asked again.
+static int cursorQueriesUnanswered = 0;
+static bool cursorQueryLeftUnanswered = false;
 
 static QueuedKey keys[keyQueueSize];
 static size_t keyHead = 0, keyCount = 0;
@@ -85,36 +81,25 @@ static void applyReports() {
     reportCount -= applied;
 }
 
-// The second Escape of a double press inside GNU screen is the same press.
-static bool repeatedEscape(const DecodedInput& decoded) {
-    bool escape = decoded.keyLength == 1 && decoded.key[0] == 27;
-    bool repeated = escape && lastEscapeKey >= 0 && lastArrival - lastEscapeKey <= doubleEscapeWindow;
-    lastEscapeKey = escape && !repeated ? lastArrival : -1;
-    return repeated && terminal.escapeHeldBack;
-}
-
 static void takeDecoded(const DecodedInput& decoded, const char* bytes) {
-    if (decoded.kind == inputUnfinished) skipping = decoded.rest;
-    if (decoded.kind == inputKey && !repeatedEscape(decoded)) queueKey(decoded);
+    if (decoded.kind == inputKey) queueKey(decoded);
     if (decoded.kind == inputMouse && !droppingReports) reports[reportCount++] = decoded.mouse;
     if (decoded.kind != inputSequence) return;
     if (probeAnswersAwaited()) takeProbeAnswer(decoded, bytes);
-    if (decoded.sequence.final == 'R' && decoded.sequence.marker == 0) cursorReportSeen = true;
+    if (decoded.sequence.final == 'R' && decoded.sequence.marker == 0 && cursorQueriesUnanswered > 0)
+        --cursorQueriesUnanswered;
+    if (cursorQueriesUnanswered == 0 && !probeAnswersAwaited()) timing.replyDue = 0;
 }
+
+void answerAsked() { timing.replyDue = monotonicMilliseconds() + answerWindow; }
 
 static void decodeArrived() {
     size_t at = 0;
-    int64_t quiet = monotonicMilliseconds() - lastArrival;
-    if (quiet >= forgetCutSequence) skipping = notSkipping;
+    int64_t now = monotonicMilliseconds();
+    timing.escapeHeldBack = terminal.escapeHeldBack;
     while (at < arrivedCount && keyCount < keyQueueSize && reportCount < mouseQueueSize) {
-        if (skipping != notSkipping) {
-            size_t skipped = skipSequenceRest(arrived + at, arrivedCount - at, skipping);
-            if (skipped == 0 && skipping != notSkipping) break;
-            at += skipped;
-            continue;
-        }
-        bool pauseSeen = quiet >= pauseFor(arrivedCount - at);
-        DecodedInput decoded = decodeInput(arrived + at, arrivedCount - at, keySequences, keySequenceCount, pauseSeen);
+        DecodedInput decoded = decodeArrivedInput(timing, arrived + at, arrivedCount - at, lastArrival, now,
+                                                  keySequences, keySequenceCount);
         if (decoded.outcome == inputNeedsMore) break;
         takeDecoded(decoded, arrived + at);
         at += decoded.length;
@@ -129,9 +114,7 @@ void readTerminalInput() {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         arrivedCount += static_cast<size_t>(n);
-        int64_t now = monotonicMilliseconds();
-        if (now - lastArrival >= forgetCutSequence) skipping = notSkipping;
-        lastArrival = now;
+        lastArrival = monotonicMilliseconds();
     }
     decodeArrived();
     reportCount += readGpmReports(reports + reportCount, mouseQueueSize - reportCount);
@@ -139,27 +122,33 @@ void readTerminalInput() {
 }
 
 int64_t millisecondsToInputPause() {
-    if (arrivedCount == 0) return -1;
-    int64_t wait = skipping != notSkipping ? static_cast<int64_t>(forgetCutSequence) : pauseFor(arrivedCount);
-    int64_t left = lastArrival + wait - monotonicMilliseconds();
+    int64_t decided = inputDecidedAt(timing, arrived, arrivedCount, lastArrival);
+    if (decided < 0) return -1;
+    int64_t left = decided - monotonicMilliseconds();
     return left < 0 ? 0 : left;
 }
 
 bool inputWaiting() { return keyCount > 0 || reportCount > 0; }
 
+bool cursorQueryAnswers() { return !cursorQueryLeftUnanswered; }
+
 void dropMouseReportsUntilCursorReport(int milliseconds) {
     int64_t until = monotonicMilliseconds() + milliseconds;
     droppingReports = true;
-    cursorReportSeen = false;
     reportCount = 0;
+    if (milliseconds > 0) {
+        ++cursorQueriesUnanswered;
+        answerAsked();
+    }
     for (;;) {
         readTerminalInput();
         int64_t left = until - monotonicMilliseconds();
-        if (cursorReportSeen || left <= 0) break;
+        if (cursorQueriesUnanswered == 0 || left <= 0) break;
         struct pollfd input = {STDIN_FILENO, POLLIN, 0};
         if (poll(&input, 1, static_cast<int>(left)) < 0 && errno != EINTR) break;
         if (input.revents & (POLLHUP | POLLERR | POLLNVAL)) break;
     }
+    if (cursorQueriesUnanswered > 0) cursorQueryLeftUnanswered = true;
     droppingReports = false;
     reportCount = 0;
     pressUnseen = false;

@@ -15,8 +15,15 @@ Text takeQueuedKey();
 int64_t millisecondsToInputPause();
 // Keys or mouse reports are waiting to be taken: the next pass must not wait.
 bool inputWaiting();
-// Reads the input until the terminal's answer to a cursor position query,
-// or for at most the time given: mouse reports are dropped, keys kept.
+// An answer to a query has been asked for: for a while a lone ESC may be its
+// first byte, and waits longer before it is the Escape key.
+void answerAsked();
+// The terminal has answered every cursor position query in time so far.
+bool cursorQueryAnswers();
+// After a cursor position query: reads the input until the terminal has
+// answered it, or for at most the time given (0: only what has arrived,
+// nothing asked); mouse reports are dropped, keys kept. A late answer is
+// taken whenever it comes.
 void dropMouseReportsUntilCursorReport(int milliseconds);
 // The driver's status has been read: the next report may follow.
 void mouseStatusTaken();

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "../memory/codepage.h"
+#include "modifiedkeys.h"
 
 enum { escape = 27, bell = 7, keyBackspace = 8, keyDel = 127, keyEnter = 13 };
 
@@ -18,8 +19,15 @@ const KeySequence builtInKeySequences[] = {
     {"\x1b[20~", 67, true}, {"\x1b[21~", 68, true},
     {"\x1b[[A", 59, true}, {"\x1b[[B", 60, true}, {"\x1b[[C", 61, true}, {"\x1b[[D", 62, true},
     {"\x1b[[E", 63, true},
+    {"\x1b[23~", 133, true}, {"\x1b[24~", 134, true},  // F11, F12
+    {"\x1b[E", 76, true}, {"\x1bOE", 76, true}, {"\x1b[G", 76, true},  // the keypad's centre
     {"\x1b[Z", 15, true},  // Shift+Tab
-    {"\x1bOM", keyEnter, false},  // keypad Enter in application mode
+    // The keypad in application mode types what its keys say.
+    {"\x1bOM", keyEnter, false}, {"\x1bOp", '0', false}, {"\x1bOq", '1', false}, {"\x1bOr", '2', false},
+    {"\x1bOs", '3', false}, {"\x1bOt", '4', false}, {"\x1bOu", '5', false}, {"\x1bOv", '6', false},
+    {"\x1bOw", '7', false}, {"\x1bOx", '8', false}, {"\x1bOy", '9', false}, {"\x1bOn", '.', false},
+    {"\x1bOl", ',', false}, {"\x1bOk", '+', false}, {"\x1bOm", '-', false}, {"\x1bOj", '*', false},
+    {"\x1bOo", '/', false}, {"\x1bOX", '=', false},
 };
 const size_t builtInKeySequenceCount = sizeof builtInKeySequences / sizeof builtInKeySequences[0];
 
@@ -160,7 +168,7 @@ static DecodedInput controlSequence(const char* bytes, size_t count, bool couldG
         if (number > 99999) number = 99999;
     }
     while (at < limit && bytes[at] >= 0x20 && bytes[at] <= 0x3F) {
-        if (bytes[at] >= 0x30) sequence.plain = false;
+        sequence.plain = false;  // intermediates, and parameters after them
         ++at;
     }
     if (at > longestSequence) return unfinished(at, skippingControlSequence);
@@ -170,6 +178,9 @@ static DecodedInput controlSequence(const char* bytes, size_t count, bool couldG
     size_t length = at + 1;
     if (couldGrow) return outcome(inputNeedsMore, 0);
     if (sequence.marker == '<' && (sequence.final == 'M' || sequence.final == 'm')) return sgrMouse(sequence, length);
+    char key[4];
+    size_t keyLength = 0;
+    if (keyOfControlSequence(sequence, key, keyLength)) return keyOf(key, keyLength, length);
     return sequenceOf(length, sequence);
 }
 
@@ -184,29 +195,34 @@ static DecodedInput escapeSequence(const char* bytes, size_t count) {
     return sequenceOf(at + 1, endingIn(bytes[at]));
 }
 
-// A string runs to ST (ESC \) or BEL; an ESC of anything else ends it
-// before that ESC. Beyond the longest kept whole, its rest is passed over.
-static DecodedInput controlString(const char* bytes, size_t count) {
+enum { stringTerminator = 0x9C };
+
+// A string runs to ST (ESC \) or BEL, one begun by an 8-bit introducer also
+// to the 8-bit ST; an ESC of anything else ends it before that ESC. Beyond
+// the longest kept whole, its rest is passed over.
+static DecodedInput controlString(const char* bytes, size_t count, bool eightBit) {
     size_t limit = count < size_t(longestString) ? count : size_t(longestString);
     for (size_t at = 2; at < limit; ++at) {
         if (bytes[at] == bell) return sequenceOf(at + 1, endingIn(0));
+        if (eightBit && static_cast<uint8_t>(bytes[at]) == stringTerminator) return sequenceOf(at + 1, endingIn(0));
         if (bytes[at] != escape) continue;
         if (at + 1 == count) return outcome(inputNeedsMore, 0);
         return sequenceOf(bytes[at + 1] == '\\' ? at + 2 : at, endingIn(0));
     }
     if (count < longestString) return outcome(inputNeedsMore, 0);
-    return unfinished(longestString, skippingString);
+    return unfinished(longestString, eightBit ? skippingC1String : skippingString);
 }
 
 // A sequence cut short by a pause: dropped, and its rest passed over. An ESC
 // that ends a string's part may begin its ST, and is left to the passing over.
-static DecodedInput cutByPause(const char* bytes, size_t count) {
+static DecodedInput cutByPause(const char* bytes, size_t count, bool eightBit) {
     if (!stringIntroducer(bytes[1])) return unfinished(count, skippingControlSequence);
     bool endsInEscape = count > 2 && bytes[count - 1] == escape;
-    return unfinished(endsInEscape ? count - 1 : count, skippingString);
+    return unfinished(endsInEscape ? count - 1 : count, eightBit ? skippingC1String : skippingString);
 }
 
-static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize) {
+static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize,
+                                bool eightBit) {
     TableMatch match = matchTable(bytes, count, table, tableSize);
     if (match.entry != nullptr) return sequenceKey(*match.entry);
     if (count == 1) return outcome(inputNeedsMore, 0);
@@ -215,7 +231,7 @@ static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequen
         return controlSequence(bytes, count, match.couldGrow);
     }
     if (bytes[1] == 'O') return count >= 3 ? outcome(inputRejected, 3) : outcome(inputNeedsMore, 0);
-    if (stringIntroducer(bytes[1])) return controlString(bytes, count);
+    if (stringIntroducer(bytes[1])) return controlString(bytes, count, eightBit);
     if (bytes[1] >= 0x20 && bytes[1] <= 0x2F) return escapeSequence(bytes, count);
     if (match.couldGrow) return outcome(inputNeedsMore, 0);
     return byteKey(escape);
@@ -232,7 +248,7 @@ size_t skipSequenceRest(const char* bytes, size_t count, SkipState& state) {
             }
             if (c >= 0x40 && c <= 0x7E) ++at;  // else not the sequence's: the bytes from here are input again
             state = notSkipping;
-        } else if (c == bell) {
+        } else if (c == bell || (c == stringTerminator && state == skippingC1String)) {
             ++at;
             state = notSkipping;
         } else if (c != escape) {
@@ -258,13 +274,47 @@ static DecodedInput characterInput(const char* bytes, size_t count) {
     return keyOf(bytes, length, length);
 }
 
+// The 8-bit introducers and what they stand for: ESC and the byte 40h
+// below. Raw, or as the UTF-8 form of the character of that code.
+static bool eightBitIntroducer(uint8_t c) {
+    return c == 0x9B || c == 0x9D || c == 0x90 || c == 0x9F || c == 0x9E || c == 0x98 || c == 0x8F;
+}
+
+static size_t introducerLength(const char* bytes, size_t count) {
+    uint8_t first = static_cast<uint8_t>(bytes[0]);
+    if (eightBitIntroducer(first)) return 1;
+    return first == 0xC2 && count > 1 && eightBitIntroducer(static_cast<uint8_t>(bytes[1])) ? 2 : 0;
+}
+
+static bool lonelyTerminator(const char* bytes, size_t count) {
+    if (static_cast<uint8_t>(bytes[0]) == stringTerminator) return true;
+    return count > 1 && static_cast<uint8_t>(bytes[0]) == 0xC2 && static_cast<uint8_t>(bytes[1]) == stringTerminator;
+}
+
+// Decoded as the same sequence in 7-bit form; the lengths are the input's.
+static DecodedInput eightBitInput(const char* bytes, size_t count, size_t introducer, const KeySequence* table,
+                                  size_t tableSize, bool pauseSeen) {
+    char sevenBit[longestString + 2];
+    size_t copied = count - introducer < size_t(longestString) ? count - introducer : size_t(longestString);
+    sevenBit[0] = escape;
+    sevenBit[1] = static_cast<char>(static_cast<uint8_t>(bytes[introducer - 1]) - 0x40);
+    memcpy(sevenBit + 2, bytes + introducer, copied);
+    DecodedInput decoded = escapeInput(sevenBit, copied + 2, table, tableSize, true);
+    if (decoded.outcome == inputNeedsMore && pauseSeen) decoded = cutByPause(sevenBit, copied + 2, true);
+    if (decoded.outcome != inputNeedsMore) decoded.length = decoded.length - 2 + introducer;
+    return decoded;
+}
+
 DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize,
                          bool pauseSeen) {
     if (count == 0) return outcome(inputNeedsMore, 0);
     uint8_t first = static_cast<uint8_t>(bytes[0]);
+    size_t introducer = introducerLength(bytes, count);
+    if (introducer > 0) return eightBitInput(bytes, count, introducer, table, tableSize, pauseSeen);
+    if (lonelyTerminator(bytes, count)) return outcome(inputRejected, first == stringTerminator ? 1 : 2);
     DecodedInput decoded;
     if (first == escape)
-        decoded = escapeInput(bytes, count, table, tableSize);
+        decoded = escapeInput(bytes, count, table, tableSize, false);
     else if (first == keyDel)
         decoded = byteKey(keyBackspace);
     else if (first < 0x80)
@@ -273,6 +323,6 @@ DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* tab
         decoded = characterInput(bytes, count);
     if (decoded.outcome != inputNeedsMore || !pauseSeen) return decoded;
     // A lone ESC is the Escape key; a sequence cut short is nobody's keys.
-    if (first == escape && count > 1) return cutByPause(bytes, count);
+    if (first == escape && count > 1) return cutByPause(bytes, count, false);
     return byteKey(first);
 }

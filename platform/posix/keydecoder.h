@@ -18,8 +18,9 @@ enum DecodeOutcome { inputAccepted, inputRejected, inputNeedsMore };
 // inputUnfinished: a rejected sequence or string cut short; its rest may still follow.
 enum InputKind { inputNone, inputKey, inputMouse, inputSequence, inputUnfinished };
 // How the rest of a sequence cut short is passed over: a control sequence's
-// up to its final byte, a string's up to ST (ESC \) or BEL.
-enum SkipState { notSkipping, skippingControlSequence, skippingString };
+// up to its final byte, a string's up to ST (ESC \) or BEL, a string begun by
+// an 8-bit introducer also up to the 8-bit ST.
+enum SkipState { notSkipping, skippingControlSequence, skippingString, skippingC1String };
 // No control sequence of ours is longer, and no string is kept whole beyond
 // the other: more bytes without their end are not waited for.
 enum { longestSequence = 64, longestString = 1024 };
@@ -60,7 +61,9 @@ struct DecodedInput {
 // Decodes the input at the start of bytes[0..count). Strings (ESC P, ESC ],
 // ESC _, ESC ^, ESC X) run to ST or BEL, control sequences (ESC [) and
 // escape sequences with intermediates to their final byte; none of them is
-// ever a key unless it is one of the table's. After a pause in the input
+// ever a key unless it is one of the table's or the form of a key with
+// modifiers. The 8-bit introducers (CSI, OSC, DCS, APC, PM, SOS, SS3), raw
+// or in UTF-8, begin the same sequences as their 7-bit forms. After a pause in the input
 // (pauseSeen) what could still grow is taken as it stands: a lone ESC is the
 // Escape key, a longer escape sequence cut short is dropped whole.
 DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize,

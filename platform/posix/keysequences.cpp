@@ -2,7 +2,7 @@
 
 #include <term.h>
 
-enum { terminfoKeyCount = 21 };
+enum { terminfoKeyCount = 23 };
 
 KeySequence keySequences[terminfoKeyCount + 64];
 size_t keySequenceCount = 0;
@@ -16,7 +16,7 @@ static const struct {
     {"kend", 79, true},  {"kpp", 73, true},   {"knp", 81, true},   {"kich1", 82, true}, {"kdch1", 83, true},
     {"kf1", 59, true},   {"kf2", 60, true},   {"kf3", 61, true},   {"kf4", 62, true},   {"kf5", 63, true},
     {"kf6", 64, true},   {"kf7", 65, true},   {"kf8", 66, true},   {"kf9", 67, true},   {"kf10", 68, true},
-    {"kent", 13, false},
+    {"kf11", 133, true}, {"kf12", 134, true}, {"kent", 13, false},
 };
 
 void loadKeySequences() {

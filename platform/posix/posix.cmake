@@ -11,7 +11,9 @@ add_library(orvik_posix_terminal OBJECT
     platform/posix/capabilities.cpp
     platform/posix/consolefont.cpp
     platform/posix/gpm.cpp
+    platform/posix/inputtiming.cpp
     platform/posix/keydecoder.cpp
+    platform/posix/modifiedkeys.cpp
     platform/posix/keysequences.cpp
     platform/posix/presenter.cpp
     platform/posix/colours.cpp

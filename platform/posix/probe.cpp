@@ -7,6 +7,7 @@
 #include "../common/cells.h"
 #include "capabilities.h"
 #include "colours.h"
+#include "input.h"
 #include "output.h"
 #include "screen.h"
 
@@ -36,5 +37,6 @@ void sendGraphicsProbe() {
     appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
     askGraphicsProbe(pendingOutput);
     flushOutput();
+    answerAsked();
     forgetTopRow();
 }

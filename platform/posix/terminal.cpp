@@ -34,6 +34,11 @@ static const ModeReset drawingModes[] = {
     {nullptr, "\x1b[?6l"},  // origin mode off; the scroll region follows
     {&TerminalCapabilities::insertOff, "\x1b[4l"},
     {nullptr, "\x1b(B\x0f"},  // G0 is ASCII, and G0 is in use
+    // The keys as plain bytes again: xterm's modifyOtherKeys as the terminal
+    // has it of its own, and the keyboard protocol's flags of the keys
+    // reported apart popped and cleared.
+    {nullptr, "\x1b[>4m"},
+    {nullptr, "\x1b[<99u\x1b[=0;1u"},
     {&TerminalCapabilities::attributesOff, "\x1b[m"},
     {nullptr, "\x1b[?1005l\x1b[?1015l"},  // the other mouse encodings; ours is SGR
 };
@@ -79,12 +84,19 @@ static void mouseReportsOff() {
     disconnectGpm();
     if (!terminal.mouseReports) return;
     pendingOutput += mouseReportsOffBytes;
-    pendingOutput += cursorPositionQuery;
+    // Once the answer came too late it would reach the command: such a terminal is not asked again.
+    bool ask = cursorQueryAnswers();
+    if (ask) pendingOutput += cursorPositionQuery;
     flushOutput();
-    dropMouseReportsUntilCursorReport(answerWait);
+    dropMouseReportsUntilCursorReport(ask ? answerWait : 0);
 }
 
+// Replies in 7-bit form. The Linux console has no 8-bit form, and would
+// print the F of the sequence that turns it off.
+static const char sevenBitControls[] = "\x1b F";
+
 static void resetDrawingModes() {
+    if (!terminal.linuxConsole) pendingOutput += sevenBitControls;
     for (const ModeReset& mode : drawingModes) {
         const char* own = mode.capability != nullptr ? terminal.*mode.capability : nullptr;
         pendingOutput += own != nullptr ? own : mode.standard;

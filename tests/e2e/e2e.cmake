@@ -36,6 +36,7 @@ add_executable(posix_graphics_e2e_tests
     e2e/screensaver_e2e_test.cpp
     e2e/pixels_e2e_test.cpp
     e2e/input_e2e_test.cpp
+    e2e/keyboard_e2e_test.cpp
     e2e/screen_e2e_test.cpp
     e2e/fan.cpp
     e2e/graphicsoutput.cpp

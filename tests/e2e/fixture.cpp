@@ -200,3 +200,16 @@ bool waitForHalfBlocks(Launcher& launcher, int rowFrom, int rowTo, int milliseco
     while (!halfBlocksShown(launcher, rowFrom, rowTo) && millisecondsNow() < until) pumpFor(launcher, 20);
     return halfBlocksShown(launcher, rowFrom, rowTo);
 }
+
+std::string ranFile(const Fixture& fixture, int k) { return fixture.folder + "/Alpha-ran" + std::to_string(k); }
+
+std::string shortcutsRun(const Fixture& fixture) {
+    std::string run;
+    for (int k = 1; k <= 9; ++k)
+        if (fileExists(ranFile(fixture, k))) run += std::to_string(k);
+    return run;
+}
+
+bool waitForMainScreen(Launcher& launcher, const Fixture& fixture) {
+    return waitForGlyphs(launcher, 2, 32, "Keyboard Commands:") && waitForGlyphs(launcher, 20, 1, fixture.folder);
+}

@@ -51,6 +51,12 @@ bool startAtMainScreen(Launcher& launcher, const Fixture& fixture, const LaunchS
 // Waits until the screen is as expected; the differences when it never was.
 std::string waitForScreen(Launcher& launcher, const ExpectedScreen& expected, int milliseconds = 5000);
 bool waitForFile(Launcher& launcher, const std::string& path, int milliseconds = 5000);
+// The file a standard fixture's shortcut k of folder 1 touches, and the
+// shortcuts of folder 1 that have run, as their digits.
+std::string ranFile(const Fixture& fixture, int k);
+std::string shortcutsRun(const Fixture& fixture);
+// Waits until the main screen's key help and directory line stand.
+bool waitForMainScreen(Launcher& launcher, const Fixture& fixture);
 // Waits until the glyphs stand anywhere on the screen.
 bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds = 5000);
 

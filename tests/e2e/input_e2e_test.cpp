@@ -9,19 +9,6 @@
 
 namespace {
 
-std::string ran(const Fixture& fixture, int k) { return fixture.folder + "/Alpha-ran" + std::to_string(k); }
-
-std::string shortcutsRun(const Fixture& fixture) {
-    std::string run;
-    for (int k = 1; k <= 9; ++k)
-        if (fileExists(ran(fixture, k))) run += std::to_string(k);
-    return run;
-}
-
-bool waitForMainScreen(Launcher& launcher, const Fixture& fixture) {
-    return waitForGlyphs(launcher, 2, 32, "Keyboard Commands:") && waitForGlyphs(launcher, 20, 1, fixture.folder);
-}
-
 const char typePrompt[] = "Type New Shortcut (Include Path):";
 
 enum Place { mainScreen, editorListing, typedLine, errorScreen, screensaver };
@@ -116,9 +103,16 @@ const Reply replies[] = {
     {"\x1b[1$5~", 0},                          // a control sequence no terminal sends whole
     {"\x1b#8", 0},                             // escape sequences with intermediates
     {"\x1b(1", 0},
+    {"\x9b" "2;1R", 0},                         // replies in 8-bit form, raw and in UTF-8
+    {"\xc2\x9b" "25;1R", 0},
+    {"\x9b" "?62;4c", 0},
+    {"\x9d" "11;rgb:1111/2222/3333\x9c", 0},
+    {"\xc2\x90" ">|xterm(390)\xc2\x9c", 0},
+    {"\x9b" "<35;41;13M", 0},                  // the pointer moved, reported in 8-bit form
     {"\x1b]11;rgb:1111/2222/3333\x1b\\", 12},
     {"\x1bP>|xterm(390)\x1b\\", 15},           // cut between the ESC and the backslash of ST
     {"\x1b[1$5~", 4},
+    {"\x9b" "12;40R", 1},                       // cut right after the 8-bit introducer
 };
 
 void expectRepliesAreNoKeys(Place place) {

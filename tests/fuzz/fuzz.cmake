@@ -33,6 +33,7 @@ orvik_fuzz_target(items itemcheck.cpp
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/platform/posix/keydecoder.cpp)
   orvik_fuzz_target(keys keycheck.cpp
-      ${CMAKE_SOURCE_DIR}/platform/posix/keydecoder.cpp ${CMAKE_SOURCE_DIR}/platform/memory/codepage.cpp
+      ${CMAKE_SOURCE_DIR}/platform/posix/keydecoder.cpp ${CMAKE_SOURCE_DIR}/platform/posix/modifiedkeys.cpp
+      ${CMAKE_SOURCE_DIR}/platform/posix/inputtiming.cpp ${CMAKE_SOURCE_DIR}/platform/memory/codepage.cpp
       ${CMAKE_SOURCE_DIR}/platform/common/text.cpp)
 endif()

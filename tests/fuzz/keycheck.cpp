@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix/inputtiming.h"
 #include "platform/posix/keydecoder.h"
 
 namespace {
@@ -102,52 +103,56 @@ void checkOne(const DecodedInput& d, size_t available, bool pauseSeen) {
     }
 }
 
-// Decodes what has arrived, as the launcher does after each read, the rest
-// of a sequence cut short passed over; the bytes left over wait in 'kept'
-// for the next read.
+// Decodes what has arrived, as the launcher does after each read, with
+// the decoder's rules of time on a clock of its own; the bytes left over
+// wait in 'kept' for the next read.
 struct Reader {
     std::string kept;
-    SkipState skipping = notSkipping;
+    InputTiming timing;
+    int64_t clock = 0;  // milliseconds; the last bytes arrived then
     std::vector<std::string> decoded;
+    Reader(bool answerAwaited = false) {
+        resetInputTiming(timing);
+        timing.replyDue = answerAwaited ? 1000000 : 0;
+    }
 };
 
-// A pause ends what could still grow; a silence, longer, also ends the
-// passing over of a cut sequence's rest.
-enum Wait { noPause, pause, silence };
+// A short pause is longer than a lone ESC waits, shorter than a sequence
+// does; a pause ends what could still grow; a silence, longer, also ends
+// the passing over of a cut sequence's rest.
+enum Wait { noPause, shortPause, pause, silence };
 
-void decodeArrived(Reader& reader, Wait wait) {
-    bool pauseSeen = wait != noPause;
+void decodeArrived(Reader& reader, int64_t now) {
+    bool pauseSeen = now - reader.clock >= sequencePause;
     size_t at = 0;
     while (at < reader.kept.size()) {
         // An exact copy, so that a read past the end is seen.
         std::vector<char> rest(reader.kept.begin() + static_cast<long>(at), reader.kept.end());
-        if (reader.skipping != notSkipping) {
-            size_t skipped = skipSequenceRest(rest.data(), rest.size(), reader.skipping);
-            if (skipped > rest.size()) fail("passed over more than there was", std::to_string(skipped));
-            // Stuck on an ESC that may begin ST: a long silence ends the passing over.
-            if (skipped == 0 && reader.skipping != notSkipping) {
-                if (wait != silence) break;
-                reader.skipping = notSkipping;
-            }
-            at += skipped;
-            continue;
+        bool skipping = reader.timing.skipping != notSkipping;
+        DecodedInput d = decodeArrivedInput(reader.timing, rest.data(), rest.size(), reader.clock, now,
+                                            builtInKeySequences, builtInKeySequenceCount);
+        if (d.length > rest.size()) fail("used more than there was", std::to_string(d.length));
+        if (!skipping && d.kind != inputNone) {
+            checkOne(d, rest.size(), pauseSeen);
+            checkMouseCell(d, rest.data(), describe(d));
         }
-        DecodedInput d = decodeInput(rest.data(), rest.size(), builtInKeySequences, builtInKeySequenceCount,
-                                     pauseSeen);
-        checkOne(d, rest.size(), pauseSeen);
-        checkMouseCell(d, rest.data(), describe(d));
-        if (d.outcome == inputNeedsMore) break;
+        if (d.outcome == inputNeedsMore) {
+            if (now - reader.clock >= cutSequenceRest + sequencePause) fail("still waiting after a silence", describe(d));
+            break;
+        }
         at += d.length;
-        if (d.kind == inputUnfinished) reader.skipping = d.rest;
         if (d.kind == inputKey || d.kind == inputMouse) reader.decoded.push_back(describe(d));
     }
     reader.kept.erase(0, at);
 }
 
 void arrive(Reader& reader, const std::string& bytes, Wait after) {
+    static const int64_t waits[] = {0, (escapePause + sequencePause) / 2, sequencePause, cutSequenceRest + sequencePause};
     reader.kept += bytes;
-    decodeArrived(reader, noPause);
-    if (after != noPause) decodeArrived(reader, after);
+    decodeArrived(reader, reader.clock);
+    if (after == noPause) return;
+    decodeArrived(reader, reader.clock + waits[after]);
+    reader.clock += waits[after];
 }
 
 std::string listed(const std::vector<std::string>& decoded) {
@@ -159,24 +164,34 @@ std::string listed(const std::vector<std::string>& decoded) {
 // A string or control sequence as a terminal sends it, made from the bytes:
 // OSC, DCS, APC, PM or SOS ended by ST or BEL; CSI with parameters,
 // intermediates and a final byte; ESC with intermediates and a final byte.
-std::string terminalSequence(const unsigned char* data, size_t size) {
+// Its introducer and ST in 7-bit form, raw 8-bit or 8-bit in UTF-8.
+enum Form { sevenBit, rawEightBit, utf8EightBit };
+
+std::string introducer(char c, Form form) {
+    if (form == sevenBit) return std::string("\x1b") + c;
+    std::string eightBit(1, static_cast<char>(c + 0x40));
+    return form == rawEightBit ? eightBit : "\xc2" + eightBit;
+}
+
+std::string terminalSequence(const unsigned char* data, size_t size, Form form) {
     static const char introducers[] = {']', 'P', '_', '^', 'X'};
     unsigned kind = size > 0 ? data[0] % 7 : 0;
-    std::string sequence = "\x1b";
+    if (kind == 6) form = sevenBit;  // no 8-bit form
+    std::string sequence = kind < 5 ? introducer(introducers[kind], form) : kind == 5 ? introducer('[', form) : "\x1b";
     if (kind < 5) {
-        sequence += introducers[kind];
         for (size_t i = 1; i + 1 < size; ++i)
-            if (data[i] != 0x1b && data[i] != 0x07) sequence += static_cast<char>(data[i]);
-        sequence += size > 1 && data[size - 1] % 2 ? "\x07" : "\x1b\\";
+            if (data[i] != 0x1b && data[i] != 0x07 && data[i] != 0x9c) sequence += static_cast<char>(data[i]);
+        unsigned ending = size > 1 ? data[size - 1] % 3 : 0;
+        sequence += ending == 0 ? "\x07" : ending == 1 || form == sevenBit ? "\x1b\\" : form == rawEightBit ? "\x9c" : "\xc2\x9c";
         return sequence;
     }
-    if (kind == 5) sequence += '[';
+    size_t start = sequence.size();
     for (size_t i = 1; i + 1 < size; ++i) {
         unsigned char c = data[i];
         if (kind == 5) sequence += static_cast<char>(0x20 + c % 0x20);  // parameters and intermediates
         if (kind == 6) sequence += static_cast<char>(0x20 + c % 0x10);  // intermediates
     }
-    if (kind == 6 && sequence.size() == 1) sequence += ' ';
+    if (kind == 6 && sequence.size() == start) sequence += ' ';
     unsigned char last = size > 1 ? data[size - 1] : 0;
     sequence += static_cast<char>(kind == 5 ? 0x40 + last % 0x3F : 0x30 + last % 0x4F);
     return sequence;
@@ -186,6 +201,22 @@ bool isTableKey(const std::string& bytes) {
     for (size_t i = 0; i < builtInKeySequenceCount; ++i)
         if (bytes == builtInKeySequences[i].bytes) return true;
     return false;
+}
+
+// The sequence with a 7-bit introducer.
+std::string sevenBitForm(const std::string& sequence, size_t introducer) {
+    if (sequence[0] == '\x1b') return sequence;
+    return std::string("\x1b") + static_cast<char>(sequence[introducer - 1] - 0x40) + sequence.substr(introducer);
+}
+
+// The form of a key with modifiers or a character's code: CSI, numbers and
+// ';' alone, and a final byte of a key. Replies end otherwise or have a marker.
+bool keyForm(const std::string& sequence, size_t introducer) {
+    std::string seven = sevenBitForm(sequence, introducer);
+    if (seven.size() < 3 || seven[1] != '[') return false;
+    for (size_t i = 2; i + 1 < seven.size(); ++i)
+        if (seven[i] != ';' && (seven[i] < '0' || seven[i] > '9')) return false;
+    return std::strchr("ABCDEFGHPQSu~", seven.back()) != nullptr;
 }
 
 // Where a sequence is cut: everywhere in a short one, near its ends and in
@@ -198,26 +229,33 @@ std::vector<size_t> cutsOf(size_t size) {
 }
 
 // Whole, a byte at a time or cut by a pause, after input of any kind: the
-// sequence gives nothing, or one key of the table or one mouse report that
-// is the whole of it.
-void checkNoKeyFromSequence(const std::string& before, const std::string& sequence) {
+// sequence gives nothing, or one key (of the table, or with modifiers) or
+// one mouse report that is the whole of it. Cut right after its introducer
+// by a short pause while an answer is awaited, it is still the same.
+void checkNoKeyFromSequence(const std::string& before, const std::string& sequence, size_t introducer) {
     std::string what = "\"" + shown(sequence.data(), sequence.size()) + "\"";
     Reader alone;
     arrive(alone, sequence, silence);
     const std::vector<std::string>& allowed = alone.decoded;
-    bool asOne = allowed.size() == 1 && (isTableKey(sequence) || allowed[0].rfind("mouse", 0) == 0);
+    bool asOne = allowed.size() == 1 && (isTableKey(sevenBitForm(sequence, introducer)) ||
+                                         allowed[0].rfind("mouse", 0) == 0 || keyForm(sequence, introducer));
     if (!allowed.empty() && !asOne) fail("a key came out of a string or control sequence", what + " gave " + listed(allowed));
     for (size_t cut : cutsOf(sequence.size())) {
-        Reader reader;
-        arrive(reader, before, silence);
-        size_t ahead = reader.decoded.size();
-        bool paused = cut >= 2 && cut < sequence.size();  // a lone ESC before a pause is the Escape key
-        arrive(reader, sequence.substr(0, cut), paused ? pause : noPause);
-        arrive(reader, sequence.substr(cut), silence);
-        std::vector<std::string> got(reader.decoded.begin() + static_cast<long>(ahead), reader.decoded.end());
-        if (paused ? !got.empty() : got != allowed)
-            fail("a sequence arriving in two parts gave keys",
-                 what + " cut at " + std::to_string(cut) + (paused ? " by a pause" : "") + " gave " + listed(got));
+        for (bool awaited : {false, true}) {
+            Reader reader(awaited);
+            arrive(reader, before, silence);
+            size_t ahead = reader.decoded.size();
+            // A lone ESC, or the lead byte of an introducer in UTF-8, before a pause is a key.
+            bool paused = cut >= introducer && cut < sequence.size();
+            bool shortly = awaited && cut == 1 && introducer == 2 && sequence[0] == '\x1b';
+            arrive(reader, sequence.substr(0, cut), shortly ? shortPause : paused ? pause : noPause);
+            arrive(reader, sequence.substr(cut), silence);
+            std::vector<std::string> got(reader.decoded.begin() + static_cast<long>(ahead), reader.decoded.end());
+            if (paused ? !got.empty() : got != allowed)
+                fail("a sequence arriving in two parts gave keys",
+                     what + " cut at " + std::to_string(cut) + (paused ? " by a pause" : shortly ? " by a short pause" : "") +
+                         (awaited ? " while an answer is awaited" : "") + " gave " + listed(got));
+        }
     }
 }
 
@@ -248,6 +286,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
 
     size_t split = size > 0 ? data[0] % (size + 1) : 0;
     std::string before = split > 1 ? input.substr(1, split - 1) : std::string();
-    checkNoKeyFromSequence(before, terminalSequence(data + split, size - split));
+    Form form = static_cast<Form>(size > 1 ? data[1] % 3 : 0);
+    std::string sequence = terminalSequence(data + split, size - split, form);
+    checkNoKeyFromSequence(before, sequence, sequence[0] == '\x1b' || form == utf8EightBit ? 2 : 1);
     return 0;
 }

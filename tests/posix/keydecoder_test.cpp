@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string>
+#include <vector>
 #include <term.h>
 
+#include "platform/posix/inputtiming.h"
 #include "platform/posix/keydecoder.h"
 #include "platform/posix/keysequences.h"
 #include "e2e/shownbytes.h"
@@ -52,7 +54,57 @@ TEST(KeyDecoder, KeysAndTheBytesTheyUse) {
         {"\x1b[[A", extended(59), 4},  // Linux console F1
         {"\x1b[[E", extended(63), 4},
         {"\x1bOM", "\r", 3},
+        {"\x1b[23~", extended(133), 5},  // F11
+        {"\x1b[24~", extended(134), 5},  // F12
         {"\x1b[A\x1b[B", extended(72), 3},
+        // The keypad in application mode
+        {"\x1bOp", "0", 3},
+        {"\x1bOy", "9", 3},
+        {"\x1bOn", ".", 3},
+        {"\x1bOk", "+", 3},
+        {"\x1bOm", "-", 3},
+        {"\x1bOj", "*", 3},
+        {"\x1bOo", "/", 3},
+        {"\x1b[E", extended(76), 3},  // its centre without Num Lock
+        // xterm's keys with modifiers: Shift, Alt, Ctrl, Meta, and two at once
+        {"\x1b[1;2A", extended(72), 6},
+        {"\x1b[1;5A", extended(141), 6},
+        {"\x1b[1;3D", extended(155), 6},
+        {"\x1b[1;9C", extended(157), 6},  // Meta as Alt
+        {"\x1b[1;6B", extended(145), 6},  // Ctrl+Shift as Ctrl
+        {"\x1b[1;5H", extended(119), 6},
+        {"\x1b[1;2P", extended(84), 6},   // Shift+F1
+        {"\x1b[1;5S", extended(97), 6},   // Ctrl+F4
+        {"\x1b[15;2~", extended(88), 7},  // Shift+F5
+        {"\x1b[21;3~", extended(113), 7},  // Alt+F10
+        {"\x1b[23;2~", extended(135), 7},  // Shift+F11
+        {"\x1b[24;5~", extended(138), 7},  // Ctrl+F12
+        {"\x1b[5;5~", extended(132), 6},   // Ctrl+PgUp
+        {"\x1b[3;3~", extended(163), 6},   // Alt+Del
+        {"\x1b[2;2~", extended(82), 6},    // Shift+Ins: Ins, as the PC has no code of its own
+        {"\x1b[1;65A", extended(72), 7},   // Caps Lock changes no key
+        // A character's code, and modifyOtherKeys
+        {"\x1b[27u", "\x1b", 5},
+        {"\x1b[49u", "1", 5},
+        {"\x1b[13u", "\r", 5},
+        {"\x1b[127u", "\b", 6},
+        {"\x1b[113;1u", "q", 8},
+        {"\x1b[99;2u", "C", 7},
+        {"\x1b[117;5u", "\x15", 8},  // Ctrl+U
+        {"\x1b[120;3u", extended(45), 8},  // Alt+X
+        {"\x1b[49;3u", extended(120), 7},  // Alt+1
+        {"\x1b[9;2u", extended(15), 6},  // Shift+Tab
+        {"\x1b[233u", "\xC3\xA9", 6},
+        {"\x1b[57400u", "1", 8},  // the keypad's 1 reported apart
+        {"\x1b[57414u", "\r", 8},
+        {"\x1b[27;2;64~", "@", 10},
+        {"\x1b[27;5;97~", "\x01", 10},
+        // The 8-bit introducers, raw and in UTF-8
+        {"\x9b" "A", extended(72), 2},
+        {"\xc2\x9b" "B", extended(80), 3},
+        {"\x8f" "P", extended(59), 2},
+        {"\xc2\x8f" "q", "1", 3},
+        {"\x9b" "1;5C", extended(116), 5},
         {"\x1bx", "\x1b", 1},  // Alt+x: Escape, then x
         {"\x1b\x1b", "\x1b", 1},
         {"\xC3\xA9", "\xC3\xA9", 2},
@@ -73,10 +125,29 @@ TEST(KeyDecoder, KeysAndTheBytesTheyUse) {
 
 TEST(KeyDecoder, UnknownSequencesAreSwallowedWhole) {
     const KeyCase cases[] = {
-        {"\x1b[1;5A", "", 6},   // Ctrl+Up
         {"\x1b[200~x", "", 6},  // bracketed paste start
+        {"\x1b[1;5R", "", 6},   // a cursor position, though Ctrl+F3 looks the same
+        {"\x1b[?1u", "", 5},    // the keyboard protocol's flags
+        {"\x1b[97;1:3u", "", 9},  // a key's release
+        {"\x1b[57441u", "", 8},  // a modifier key alone
+        {"\x1b[1;5:1A", "", 8},
+        {"\x1b[5u", "", 4},
+        {"\x1b[27;5;49~", "", 10},  // Ctrl+1: no key of the PC's
+        {"\x1b['C", "", 4},  // an intermediate: no key
+        // Replies in 8-bit form, raw and in UTF-8
+        {"\x9b" "2;1R5", "", 5},
+        {"\xc2\x9b" "2;1R5", "", 6},
+        {"\x9b" "?62;4c", "", 7},
+        {"\x9d" "11;rgb:1111/2222/3333\x9c" "1", "", 23},
+        {"\xc2\x9d" "11;rgb:1\xc2\x9c" "1", "", 12},
+        {"\x9d" "0;title\x07" "1", "", 9},
+        {"\x90" ">|xterm(390)\x1b\\" "1", "", 15},
+        {"\x9f" "Gi=31;OK\x9c", "", 10},
+        {"\x9c" "1", "", 1},
+        {"\xc2\x9c" "1", "", 2},
+        {"\x8f" "Z1", "", 2},
         {"\x1b[?1;2c", "", 7},
-        {"\x1bOx", "", 3},
+        {"\x1bOz", "", 3},
         {"\x1b[\x01", "", 2},  // broken off: the rest is read afresh
         {"\x1b[" + std::string(70, '1') + "~", "", 65},  // longer than any of ours: cut after 65
         {"\x1b[<" + std::string(63, ';'), "", 65},
@@ -167,6 +238,11 @@ TEST(KeyDecoder, PartialInputWaitsUntilAPause) {
         {"\x1b]11;rgb", "", 8},
         {"\x1bP>|", "", 4},
         {"\x1b(", "", 2},
+        {"\x9b", "", 1},
+        {"\x9b" "2;", "", 3},
+        {"\xc2\x9b" "2", "", 3},
+        {"\x9d" "11;rgb", "", 7},
+        {"\xC2", "\xC2", 1},
         {"\xC3", "\xC3", 1},
         {"\xE2\x82", "\xE2", 1},
     };
@@ -204,6 +280,8 @@ TEST(KeyDecoder, MouseReports) {
         {"\x1b[M\"p8", mousePress, 2, 80, 24},
         {"\x1b[M#;(", mouseReleaseAll, 0, 27, 8},
         {"\x1b[MC;(", mouseMotion, 0, 27, 8},
+        {"\x9b<35;41;13M", mouseMotion, 0, 41, 13},
+        {"\xc2\x9b<0;27;8M", mousePress, 1, 27, 8},
     };
     for (const MouseCase& c : cases) {
         DecodedInput decoded = decode(c.bytes);
@@ -238,8 +316,9 @@ TEST(KeySequences, TerminfoKeyStringsOfEachTerminal) {
         {"cons25", "\x1b[V", extended(68)},
         {"linux", "\x1b[[A", extended(59)},
         {"xterm", "\x1bOP", extended(59)},
-        {"xterm", "\x1b[24~", std::string()},  // F12: no key of the launcher's
-        {"sun", "\x1b[234z", std::string()},   // F11
+        {"xterm", "\x1b[24~", extended(134)},
+        {"sun", "\x1b[234z", extended(133)},
+        {"sun", "\x1b[235z", extended(134)},
     };
     for (const TerminfoCase& c : cases) {
         int status = 0;
@@ -250,4 +329,99 @@ TEST(KeySequences, TerminfoKeyStringsOfEachTerminal) {
         EXPECT_EQ(decoded.length, c.bytes.size()) << c.term << " " << shownBytes(c.bytes);
         EXPECT_EQ(shownBytes(keyOf(decoded)), shownBytes(c.key)) << c.term << " " << shownBytes(c.bytes);
     }
+}
+
+// The rules of time, as a reader meets them: bytes arriving at given times,
+// the reader deciding whenever the rules say something is due, and once
+// more long after the last arrival.
+struct Arrival {
+    int64_t at;  // milliseconds
+    std::string bytes;
+};
+
+struct TimingCase {
+    const char* what;
+    std::vector<Arrival> arrivals;
+    std::string keys;  // the keys decoded, shown one after another
+    int64_t replyDue = 0;
+    bool escapeHeldBack = false;
+};
+
+static std::string keysFrom(const TimingCase& c) {
+    InputTiming timing;
+    resetInputTiming(timing);
+    timing.replyDue = c.replyDue;
+    timing.escapeHeldBack = c.escapeHeldBack;
+    std::string pending, keys;
+    int64_t arrived = 0;
+    auto decideAt = [&](int64_t now) {
+        for (;;) {
+            DecodedInput d = decodeArrivedInput(timing, pending.data(), pending.size(), arrived, now,
+                                                builtInKeySequences, builtInKeySequenceCount);
+            if (d.outcome == inputNeedsMore) return;
+            if (d.kind == inputKey) keys += "[" + shownBytes(keyOf(d)) + "]";
+            pending.erase(0, d.length);
+        }
+    };
+    for (size_t i = 0; i <= c.arrivals.size(); ++i) {
+        int64_t next = i < c.arrivals.size() ? c.arrivals[i].at : arrived + 10000;
+        for (int64_t due = inputDecidedAt(timing, pending.data(), pending.size(), arrived); due >= 0 && due <= next;
+             due = inputDecidedAt(timing, pending.data(), pending.size(), arrived)) {
+            size_t before = pending.size();
+            decideAt(due);
+            if (pending.size() == before) break;
+        }
+        if (i == c.arrivals.size()) break;
+        pending += c.arrivals[i].bytes;
+        arrived = c.arrivals[i].at;
+        decideAt(arrived);
+    }
+    decideAt(arrived + 10000);
+    return keys;
+}
+
+TEST(InputTiming, PausesCutsRepliesAndTheDoubleEscape) {
+    const std::string esc = "[" + shownBytes("\x1b") + "]";
+    const std::string up = "[" + shownBytes(extended(72)) + "]";
+    const TimingCase cases[] = {
+        {"a lone ESC", {{0, "\x1b"}}, esc},
+        {"an arrow key cut by a short pause", {{0, "\x1b"}, {30, "[A"}}, up},
+        {"Escape, then [ and A typed after it", {{0, "\x1b"}, {100, "[A"}}, esc + "[[][A]"},
+        {"a sequence cut by a slow link", {{0, "\x1b[1"}, {300, "5~"}}, "[" + shownBytes(extended(63)) + "]"},
+        // An answer is awaited: an ESC cut from the rest of a reply is the reply's.
+        {"a reply cut after its ESC", {{0, "\x1b"}, {150, "[25;1R"}}, "", 1000},
+        {"an 8-bit reply cut after its introducer", {{0, "\x9b"}, {300, "25;1R"}}, "", 1000},
+        {"Escape while an answer is awaited", {{0, "\x1b"}, {1000, "x"}}, esc + "[x]", 1000},
+        {"Escape once no answer is awaited any more", {{1200, "\x1b"}, {1300, "[A"}}, esc + "[[][A]", 1000},
+        // The rest of a cut sequence is passed over for a while after the cut, however much is typed.
+        {"a reply cut by a pause longer than any wait", {{0, "\x1b]11;rgb:1"}, {600, "111/2222\x1b\\"}, {700, "q"}}, "[q]"},
+        {"a reply cut between the ESC and the backslash of ST", {{0, "\x1b]11;x\x1b"}, {600, "\\q"}}, "[q]"},
+        {"Alt+[ and digits typed on", {{0, "\x1b["}, {1000, "5"}, {2200, "1"}, {2300, "2"}}, "[1][2]"},
+        {"Alt+Shift+P and keys typed on", {{0, "\x1bP"}, {1000, "x"}, {1400, "y"}, {1600, "1"}}, "[1]"},
+        {"Alt+] and keys typed on", {{0, "\x1b]"}, {700, "x"}, {1400, "y"}, {2100, "1"}}, "[1]"},
+        {"Alt+[ ended by a byte that is no parameter", {{0, "\x1b["}, {500, "1q"}, {600, "2"}}, "[2]"},
+        // GNU screen holds a lone ESC back: a double press is one.
+        {"a double Escape inside GNU screen", {{0, "\x1b"}, {300, "\x1b"}}, esc, 0, true},
+        {"two Escapes far apart inside GNU screen", {{0, "\x1b"}, {700, "\x1b"}}, esc + esc, 0, true},
+        {"a double Escape elsewhere", {{0, "\x1b"}, {300, "\x1b"}}, esc + esc},
+        {"Escape, a key, Escape inside GNU screen", {{0, "\x1b"}, {100, "x"}, {200, "\x1b"}}, esc + "[x]" + esc, 0, true},
+    };
+    for (const TimingCase& c : cases) EXPECT_EQ(keysFrom(c), c.keys) << c.what;
+}
+
+// What waits is decided when the rules say, not later: a lone ESC soon,
+// later while an answer is awaited, the rest of a cut string at the end of
+// its time.
+TEST(InputTiming, WaitingInputIsDecidedWhenItsTimeComes) {
+    InputTiming timing;
+    resetInputTiming(timing);
+    EXPECT_EQ(inputDecidedAt(timing, "\x1b", 1, 100), 100 + escapePause);
+    EXPECT_EQ(inputDecidedAt(timing, "\x1b[", 2, 100), 100 + sequencePause);
+    EXPECT_EQ(inputDecidedAt(timing, "", 0, 100), -1);
+    timing.replyDue = 500;
+    EXPECT_EQ(inputDecidedAt(timing, "\x1b", 1, 100), 100 + sequencePause);
+    DecodedInput cut = decodeArrivedInput(timing, "\x1b]1;\x1b", 5, 0, sequencePause, builtInKeySequences,
+                                          builtInKeySequenceCount);
+    EXPECT_EQ(cut.kind, inputUnfinished);
+    EXPECT_EQ(inputDecidedAt(timing, "\x1b", 1, 0), cutSequenceRest);
 }
