@@ -111,6 +111,7 @@ static bool characterKey(int32_t character, int modifiers, char key[4], size_t& 
         if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
         if (character < '@' || character > '_') return false;  // no control character of the PC's
         character &= 0x1F;
+        if (character == 0) return extendedKey(ModifiedCodes{3, 3, 3, 3}, 1, key, keyLength);  // Ctrl+@ as the PC gives it
     } else if (bits & (withAlt | withMeta)) {
         uint8_t code = altCode(character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character);
         if (code == 0) return false;

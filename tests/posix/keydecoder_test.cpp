@@ -99,6 +99,7 @@ TEST(KeyDecoder, KeysAndTheBytesTheyUse) {
         {"\x1b[57414u", "\r", 8},
         {"\x1b[27;2;64~", "@", 10},
         {"\x1b[27;5;97~", "\x01", 10},
+        {"\x1b[27;6;64~", extended(3), 10},  // Ctrl+@
         // The 8-bit introducers, raw and in UTF-8
         {"\x9b" "A", extended(72), 2},
         {"\xc2\x9b" "B", extended(80), 3},
