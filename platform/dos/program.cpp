@@ -1,15 +1,16 @@
 // The program's start and end under DOS. At the start the console takes
 // the cursor over from DOS, so that the start-up messages follow the
-// prompt, and critical errors come to the program for the whole run.
+// prompt, and breaks and critical errors come to the program for the whole
+// run.
 #include "../platform.h"
 #include "../../shell/shell.h"
-#include "criticalerror.h"
 #include "cursor.h"
+#include "runhandlers.h"
 #include "runtime.h"
 #include "swap.h"
 
 void startProgram() {
-    installCriticalErrorHandler();
+    installRunHandlers();
     prepareSwap();
     adoptBiosCursor();
     startUp();
@@ -17,6 +18,6 @@ void startProgram() {
 
 void endProgram() {
     closeAll();
-    restoreCriticalErrorHandler();
+    restoreRunHandlers();
     exitToDos(0);
 }

@@ -15,12 +15,27 @@
 
 #include "residentplan.h"
 
-    .globl swapPlan, swapAndExecute, answerFail, swapFailed
+    .globl swapPlan, swapAndExecute, answerFail, answerBreak, previousBreak, swapFailed
 
 // INT 24h for the run: Fail.
 answerFail:
     movb $3, %al
     iret
+
+// INT 23h for the run (runhandlers.cpp): nothing while the launcher is
+// the running program, the handler that was there before for any other.
+answerBreak:
+    pushw %ax
+    pushw %bx
+    movb $0x62, %ah             // the running program's PSP
+    int $0x21
+    movw %cs, %ax
+    cmpw %ax, %bx
+    popw %bx
+    popw %ax
+    jne 1f
+    iret
+1:  ljmp *%cs:previousBreak
 
 swapAndExecute:
     pushal
@@ -147,6 +162,8 @@ heldText:
     .ascii "A resident program holds the launcher's memory\r\n$"
 lostText:
     .ascii "The launcher's memory could not be read back\r\n$"
+previousBreak:
+    .word 0, 0
 savedSum:
     .word 0
 highSp:

@@ -3,11 +3,11 @@
 #include "swap.h"
 #include <stddef.h>
 #include "../platform.h"
-#include "criticalerror.h"
 #include "environment.h"
 #include "heap.h"
 #include "interrupt.h"
 #include "layout.h"
+#include "runhandlers.h"
 #include "segments.h"
 
 struct SwapPlan {  // as resident.S reads it

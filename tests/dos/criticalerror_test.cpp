@@ -25,7 +25,7 @@ TEST(DosCriticalError, TheLaunchersHandlerFailsTheCallAndCommandsGetDossOwn) {
     std::string events;
     for (char c : log)
         if (c == 'v' || c == '=' || c == '!' || c == 'c' || (c >= '0' && c <= '9') || c == 'L' || c == 'D') events += c;
-    EXPECT_EQ(events, "v=c3Lv=") << "inside the command, the critical error, after the end: " << log;
+    EXPECT_EQ(events, "v=!c3Lv==") << "inside the command, the critical error, after the end: " << log;
     ScreenShot error = readSnapshot(onDrive(drive, "POS\\ERROR.DMP"));
     EXPECT_EQ(rowText(error, 1).substr(0, 34), "Something horribly wrong happened,");
     expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));

@@ -9,9 +9,16 @@
 //               ...NOTREADY.DAT is a drive that is not ready: INT 24h is
 //               raised as DOS raises it, the answer logged as c and its
 //               digit, then L when the handler lies in the running
-//               program's segment or D otherwise; the open fails.
-//   SPY V       logs v, then = when INT 24h holds the vector it held at
-//               installation, ! otherwise.
+//               program's segment or D otherwise; the open fails. The
+//               creation or open of a file named ...BREAK.DAT or ...SWP
+//               meets a Ctrl-Break: INT 23h is raised as DOS raises it
+//               before the call, logged as b and L or D (whose handler, as
+//               for c), then r once it returns; the call then goes on. A
+//               handler that ends the program logs no r. INT 23h: the
+//               handler a program finds, as DOS's own: it logs d and ends
+//               the running program with status 1.
+//   SPY V       logs v, then for INT 24h and for INT 23h = when it holds
+//               the vector it held once SPY was installed, ! otherwise.
 //   SPY D file  writes the log into the file.
     .code16
     .section .start, "ax"
@@ -51,6 +58,12 @@ mouseHandler:
     movw $100, %dx
 4:  iret
 
+breakHandler:
+    movb $'d', %al
+    call logLetter
+    movw $0x4c01, %ax
+    int $0x21
+
 keyboardHandler:
     cmpb $0x01, %ah
     je 1f
@@ -72,12 +85,68 @@ chainKeyboard:
     ljmp *%cs:oldKeyboard
 
 dosHandler:
+    cmpb $0x3c, %ah
+    je 1f
     cmpb $0x3d, %ah
     jne chainDos
-    call notReadyName
+    pushw %cx
+    pushw %di
+    movw $notReadyText, %di
+    movw $notReadyLength, %cx
+    call nameEnds
+    popw %di
+    popw %cx
     je criticalError
+1:  call breakName
+    je raiseBreak
 chainDos:
     ljmp *%cs:oldDos
+
+// ZF set when DS:DX names a file that meets a break; registers kept.
+breakName:
+    pushw %cx
+    pushw %di
+    movw $breakText, %di
+    movw $breakLength, %cx
+    call nameEnds
+    je 1f
+    movw $swapText, %di
+    movw $swapLength, %cx
+    call nameEnds
+1:  popw %di
+    popw %cx
+    ret
+
+raiseBreak:
+    pushw %ax
+    pushw %bx
+    pushw %cx
+    pushw %dx
+    pushw %es
+    movw $0x3523, %ax           // whose handler answers
+    int $0x21
+    movw %es, %cx
+    movb $0x62, %ah
+    int $0x21
+    movb $'D', %dl
+    cmpw %bx, %cx
+    jne 1f
+    movb $'L', %dl
+1:  movb $'b', %al
+    call logLetter
+    movb %dl, %al
+    call logLetter
+    popw %es
+    popw %dx
+    popw %cx
+    popw %bx
+    popw %ax
+    int $0x23
+    pushw %ax
+    movb $'r', %al
+    call logLetter
+    popw %ax
+    jmp chainDos
 
 criticalError:
     pushw %bx
@@ -125,14 +194,13 @@ criticalError:
     popw %bp
     iret
 
-// ZF set when DS:DX names a file ending in NOTREADY.DAT, in any case;
-// registers kept.
-notReadyName:
+// ZF set when DS:DX names a file ending in the CX bytes at CS:DI, in any
+// case; registers kept.
+nameEnds:
     pushw %ax
     pushw %cx
     pushw %si
     pushw %di
-    pushw %es
     pushfw
     cld
     movw %dx, %si
@@ -142,11 +210,9 @@ notReadyName:
     jmp 1b
 2:  movw %si, %ax
     subw %dx, %ax
-    cmpw $12, %ax
+    cmpw %cx, %ax
     jb 3f
-    subw $12, %si
-    movw $notReadyText, %di
-    movw $12, %cx
+    subw %cx, %si
 6:  lodsb
     cmpb $'a', %al
     jb 7f
@@ -163,8 +229,7 @@ notReadyName:
     jmp 5f
 4:  popfw
     cmpw %ax, %ax               // ZF set
-5:  popw %es
-    popw %di
+5:  popw %di
     popw %si
     popw %cx
     popw %ax
@@ -185,11 +250,20 @@ functionLetters:
     .ascii "RSHT???XY"
 notReadyText:
     .ascii "NOTREADY.DAT"
+    .set notReadyLength, . - notReadyText
+breakText:
+    .ascii "BREAK.DAT"
+    .set breakLength, . - breakText
+swapText:
+    .ascii ".SWP"
+    .set swapLength, . - swapText
 oldKeyboard:
     .word 0, 0
 oldDos:
     .word 0, 0
 installedCritical:
+    .word 0, 0
+installedBreak:
     .word 0, 0
 keysHeld:
     .word 0
@@ -235,18 +309,26 @@ vector:
     movb $'v', %al
     call logFar
     movw $0x3524, %ax
+    movw $installedCritical, %di
+    call compareVector
+    movw $0x3523, %ax
+    movw $installedBreak, %di
+    call compareVector
+    movw $0x4c00, %ax
+    int $0x21
+
+// Logs = when the vector AL holds the one at ES(=BP):DI, ! otherwise.
+compareVector:
     int $0x21
     movw %es, %cx
     movw %bp, %es
     movb $'=', %al
-    cmpw %es:installedCritical, %bx
+    cmpw %es:(%di), %bx
     jne 1f
-    cmpw %es:installedCritical+2, %cx
+    cmpw %es:2(%di), %cx
     je 2f
 1:  movb $'!', %al
-2:  call logFar
-    movw $0x4c00, %ax
-    int $0x21
+2:  jmp logFar
 
 // AL into the resident log at ES.
 logFar:
@@ -305,6 +387,8 @@ install:
     int $0x21
     movw %bx, installedCritical
     movw %es, installedCritical+2
+    movw $breakHandler, installedBreak
+    movw %cs, installedBreak+2
     movw $0x3516, %ax
     int $0x21
     movw %bx, oldKeyboard
@@ -316,6 +400,11 @@ install:
     movw $0x2533, %ax
     movw $mouseHandler, %dx
     int $0x21
+    movw $0x2523, %ax
+    movw $breakHandler, %dx
+    int $0x21
+    movw %dx, 0x0e              // DOS restores INT 23h from the PSP as SPY ends
+    movw %cs, 0x10
     movw $0x2516, %ax
     movw $keyboardHandler, %dx
     int $0x21

@@ -1,0 +1,66 @@
+// The run's handlers, both in the resident part, which stays while the
+// program is swapped out for a command.
+//
+// INT 24h: a drive not ready or a write-protected disk answers Fail, so the
+// DOS call fails and the program goes to its error screen instead of DOS
+// asking "Abort, Retry, Fail?" over the screen. A command gets the handler
+// that was there before (the resident part sets it around EXEC).
+//
+// INT 23h: DOS raises it for Ctrl-C or Ctrl-Break in its own calls (in
+// every call with BREAK ON, in the character calls always), also for a
+// Ctrl-Break the BIOS noted (INT 1Bh) while no DOS call was running. While
+// the launcher is the running program it does nothing, so a break cannot
+// end it at the main screen, in a typed line or the screensaver, nor in the
+// middle of a swap with memory held. Any other program, a command, gets the
+// handler that was there before through it: the vector stays the
+// launcher's around EXEC, since EXEC's own break check still runs as the
+// launcher; DOS puts the vector back from the command's PSP when it ends.
+#include "runhandlers.h"
+#include "interrupt.h"
+#include "segments.h"
+
+// resident.S: they must stay while the program is swapped out.
+extern "C" void answerFail();
+extern "C" void answerBreak();
+extern "C" uint16_t previousBreak[2];  // offset, segment
+
+enum : uint8_t { breakVector = 0x23, criticalErrorVector = 0x24 };
+
+static uint32_t previousCritical = 0;  // segment:offset
+static bool installed = false;
+
+static uint32_t currentVector(uint8_t vector) {
+    Registers r = callInterrupt(0x21, registersFor(0x3500 | vector));
+    return static_cast<uint32_t>(r.es) << 16 | r.bx;
+}
+
+static void setVector(uint8_t vector, uint32_t handler) {
+    Registers r = registersFor(0x2500 | vector);
+    r.ds = static_cast<uint16_t>(handler >> 16);
+    r.dx = static_cast<uint16_t>(handler);
+    callInterrupt(0x21, r);
+}
+
+static uint32_t ownHandler(void (*handler)()) {
+    return static_cast<uint32_t>(programSegment()) << 16 | static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
+}
+
+void installRunHandlers() {
+    if (installed) return;
+    uint32_t previous = currentVector(breakVector);
+    previousBreak[0] = static_cast<uint16_t>(previous);
+    previousBreak[1] = static_cast<uint16_t>(previous >> 16);
+    setVector(breakVector, ownHandler(&answerBreak));
+    previousCritical = currentVector(criticalErrorVector);
+    setVector(criticalErrorVector, ownHandler(&answerFail));
+    installed = true;
+}
+
+uint32_t previousCriticalErrorVector() { return installed ? previousCritical : currentVector(criticalErrorVector); }
+
+void restoreRunHandlers() {
+    if (!installed) return;
+    setVector(criticalErrorVector, previousCritical);
+    setVector(breakVector, static_cast<uint32_t>(previousBreak[1]) << 16 | previousBreak[0]);
+    installed = false;
+}
