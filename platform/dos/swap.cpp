@@ -49,9 +49,24 @@ static Text swapFileName() {
     return folder;
 }
 
+// The name with its drive and full path (DOS's own canonical form): a
+// command may change the current drive or directory, and the read-back
+// must find the file that was written. "" when DOS cannot make it.
+static Text absoluteName(const Text& name) {
+    Text given(name);
+    appendByte(given, 0);
+    char canonical[128];
+    Registers r = registersFor(0x6000);
+    r.si = nearAddress(given.bytes);
+    r.di = nearAddress(canonical);
+    if (carrySet(callInterrupt(0x21, r))) return Text();
+    return Text(canonical, zeroEndedLength(canonical));
+}
+
 // A name too long for the plan leaves its field empty: no file swap.
 void prepareSwap() {
-    if (!copyZeroEnded(swapPlan.swapFile, sizeof swapPlan.swapFile, swapFileName())) return;
+    Text name = absoluteName(swapFileName());
+    if (name.length == 0 || !copyZeroEnded(swapPlan.swapFile, sizeof swapPlan.swapFile, name)) return;
     Registers r = registersFor(0x4100);
     r.dx = nearAddress(swapPlan.swapFile);
     callInterrupt(0x21, r);

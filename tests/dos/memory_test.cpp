@@ -200,6 +200,25 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
     }
 }
 
+// TEMP given relative to the current folder, and a command that changes
+// the current folder or drive: the swap file is read back from where it
+// was written, and goes. The shortcut files are named from the root.
+TEST(DosMemory, ARelativeTempHoldsWhenACommandChangesTheFolderOrTheDrive) {
+    for (const char* command : {"CD SUB", "D:"}) {
+        SCOPED_TRACE(command);
+        std::string drive = launcherDriveWith(scenarioName() + (command[0] == 'D' ? "Drive" : "Folder"), command);
+        writeFile(onDrive(drive, "POS\\FOLDERS.DAT"), "C:\\POS\\\r\nTools\r\nSystem\r\nGames\r\n");
+        for (const char* folder : {"POS\\TMP", "POS\\SUB", "D"}) std::filesystem::create_directory(onDrive(drive, folder));
+        DosBoxRun run = runDosBox(drive, {"MOUNT D \"" + drive + "/D\" >NUL", "SET TEMP=TMP", "KEYS 8q", "ORVIKPOS",
+                                          "IF NOT ERRORLEVEL 1 ECHO zero>C:\\POS\\STATUS.TXT", "SNAP C:\\POS\\EXIT.DMP"},
+                                  30, "svga_s3", "xms=false\nems=false");
+        ASSERT_TRUE(run.finished) << run.log;
+        EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 0";
+        expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+        EXPECT_EQ(filesIn(onDrive(drive, "POS\\TMP")), "") << "the swap file is removed";
+    }
+}
+
 // A launcher started from a command of another one swaps to a file of its
 // own name, and its start-up leaves the outer one's swap file alone: both
 // come back.
