@@ -14,10 +14,12 @@ static Text targetPath;     // zero-ended
 static Text temporaryPath;  // zero-ended
 static Text backupPath;     // zero-ended
 
+static bool isSeparator(char c) { return c == '\\' || c == '/' || c == ':'; }
+
 // A file beside the given one: the same drive and folder, another name.
 static Text besideFile(const Text& path, const char* name) {
     size_t cut = path.length - 1;
-    while (cut > 0 && path.bytes[cut - 1] != '\\' && path.bytes[cut - 1] != '/' && path.bytes[cut - 1] != ':') --cut;
+    while (cut > 0 && !isSeparator(path.bytes[cut - 1])) --cut;
     Text beside(path.bytes, cut);
     appendZeroEnded(beside, name);
     appendByte(beside, 0);
@@ -46,9 +48,39 @@ static uint16_t renameFile(const Text& from, const Text& to) {
     return carrySet(out) ? (out.ax == 0 ? 1 : out.ax) : 0;
 }
 
+// The name a save gives the old file while the new one takes its place:
+// the file's own name with the extension $$B, so that the backup of each
+// file of a folder says whose it is.
+static Text backupOf(const Text& path) {
+    size_t end = path.length > 0 && path.bytes[path.length - 1] == 0 ? path.length - 1 : path.length;
+    size_t cut = end;
+    for (size_t at = end; at > 0 && !isSeparator(path.bytes[at - 1]); --at)
+        if (path.bytes[at - 1] == '.') {
+            cut = at - 1;
+            break;
+        }
+    Text backup(path.bytes, cut);
+    appendZeroEnded(backup, ".$$B");
+    appendByte(backup, 0);
+    return backup;
+}
+
+static bool fileThere(const Text& path) { return !carrySet(callInterrupt(0x21, dos(0x4300, &path))); }
+
+// A save cut between its two renames (a reset, a power cut) leaves the old
+// file under its backup name and none under its own: it goes back.
+static void restoreCutSave(const Text& path) {
+    if (!fileThere(path)) renameFile(backupOf(path), path);
+}
+
 // Every save in a folder uses the one temporary name there, which the next
-// save creates afresh; one program runs at a time, so nothing else is left.
-void removeAbandonedSaves(const Text&) {}
+// save creates afresh; one program runs at a time, so nothing else is left
+// but the old file of a save cut between its renames.
+void removeAbandonedSaves(const Text& name) {
+    Text path(name);
+    appendByte(path, 0);
+    restoreCutSave(path);
+}
 
 static bool openedAs(const Registers& r) {
     if (carrySet(r)) return false;
@@ -56,7 +88,10 @@ static bool openedAs(const Registers& r) {
     return true;
 }
 
-bool slotOpenRead(const Text& path) { return openedAs(callInterrupt(0x21, dos(0x3D00, &path))); }
+bool slotOpenRead(const Text& path) {
+    restoreCutSave(path);
+    return openedAs(callInterrupt(0x21, dos(0x3D00, &path)));
+}
 
 int slotRead(char* into, int most) {
     Registers r = dos(0x3F00);
@@ -80,7 +115,7 @@ static bool readOnlyFile(const Text& path) {
 bool slotOpenWrite(const Text& path) {
     targetPath = path;
     temporaryPath = besideFile(targetPath, "ORVIKPOS.$$N");
-    backupPath = besideFile(targetPath, "ORVIKPOS.$$B");
+    backupPath = backupOf(targetPath);
     if (readOnlyFile(targetPath)) return false;
     return openedAs(callInterrupt(0x21, dos(0x3C00, &temporaryPath)));
 }

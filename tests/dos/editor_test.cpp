@@ -30,16 +30,39 @@ TEST(DosEditor, SavesTheTypedCommandAndNameIntoTheShortcutFile) {
 // the way of the backup makes the rename of the old file fail after the new
 // one is written and committed.
 TEST(DosEditor, AFailedSaveShowsTheErrorScreenAndLeavesTheOldFileWhole) {
-    for (const char* obstacle : {"ORVIKPOS.$$N", "ORVIKPOS.$$B"}) {
+    for (const char* obstacle : {"ORVIKPOS.$$N", "TOOLS.$$B"}) {
         SCOPED_TRACE(std::string("a folder named ") + obstacle);
-        std::string drive = launcherDrive(scenarioName() + (obstacle + 10));
+        std::string drive = launcherDrive(scenarioName() + (obstacle + std::string(obstacle).size() - 1));
         std::filesystem::create_directory(onDrive(drive, std::string("POS\\") + obstacle));
         DosBoxRun run = runDosBox(drive, {"KEYS C8DIR^rDir^rx", "ORVIKPOS", "SNAP EXIT.DMP"});
         ASSERT_TRUE(run.finished) << run.log;
         expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
         EXPECT_EQ(readFile(onDrive(drive, "POS\\TOOLS.DAT")), shortcutFileBytes(fixtureFolders[0]));
-        EXPECT_EQ(filesIn(onDrive(drive, "POS")),
-                  "EXIT.DMP\nFOLDERS.DAT\nGAMES.DAT\n" + std::string(obstacle) + "\nSHOW.BAT\nSYSTEM.DAT\nTOOLS.DAT\n");
+        std::string obstacleLine = std::string(obstacle) + "\n";
+        EXPECT_EQ(filesIn(onDrive(drive, "POS")), std::string("EXIT.DMP\nFOLDERS.DAT\nGAMES.DAT\n") +
+                                                      (obstacle[0] == 'O' ? obstacleLine : "") +
+                                                      "SHOW.BAT\nSYSTEM.DAT\n" + (obstacle[0] == 'T' ? obstacleLine : "") +
+                                                      "TOOLS.DAT\n");
+    }
+}
+
+// A save cut between its two renames leaves the old file under its backup
+// name only: start-up puts it back, and so does the next read of the file
+// (here a command leaves the folder as such a cut would).
+TEST(DosEditor, ASaveCutBetweenItsRenamesIsPutBackAtStartUpAndAtTheNextRead) {
+    for (const char* when : {"StartUp", "Read"}) {
+        SCOPED_TRACE(when);
+        std::string drive = launcherDrive(scenarioName() + when);
+        FixtureFolder tools = fixtureFolders[0];
+        tools.commands[7] = "REN TOOLS.DAT TOOLS.$$B";
+        writeShortcutFile(drive, tools);
+        if (when[0] == 'S')
+            std::filesystem::rename(onDrive(drive, "POS\\TOOLS.DAT"), onDrive(drive, "POS\\TOOLS.$$B"));
+        DosBoxRun run = runDosBox(drive, {when[0] == 'S' ? "KEYS 1q" : "KEYS 81q", "ORVIKPOS"});
+        ASSERT_TRUE(run.finished) << run.log;
+        expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\TOOLS.DAT")), shortcutFileBytes(tools));
+        EXPECT_EQ(filesIn(onDrive(drive, "POS")).find("$$B"), std::string::npos);
     }
 }
 
