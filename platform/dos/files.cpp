@@ -10,6 +10,9 @@
 enum : uint16_t { readOnlyAttribute = 0x01, fileNotFound = 2 };
 
 static uint16_t slotHandle = 0;
+// What went into the new file, to check against what the disk holds.
+static uint32_t writtenBytes = 0;
+static uint32_t roomForNewFile = 0xFFFFFFFF;  // bytes, as the drive said before the write
 static Text targetPath;     // zero-ended
 static Text temporaryPath;  // zero-ended
 static Text backupPath;     // zero-ended
@@ -107,6 +110,16 @@ void slotClose() {
     slotHandle = 0;
 }
 
+// The free clusters of the file's drive in bytes; all there is when the
+// drive cannot say (a network drive).
+static uint32_t freeBytesOnDriveOf(const Text& path) {
+    Registers r = dos(0x3600);
+    if (path.length > 2 && path.bytes[1] == ':') r.dx = static_cast<uint8_t>((path.bytes[0] | 0x20) - 'a' + 1);
+    r = callInterrupt(0x21, r);
+    if (r.ax == 0xFFFF) return 0xFFFFFFFF;
+    return static_cast<uint32_t>(r.ax) * r.cx * r.bx;
+}
+
 static bool readOnlyFile(const Text& path) {
     Registers r = callInterrupt(0x21, dos(0x4300, &path));
     return !carrySet(r) && (r.cx & readOnlyAttribute) != 0;
@@ -117,6 +130,8 @@ bool slotOpenWrite(const Text& path) {
     temporaryPath = besideFile(targetPath, "ORVIKPOS.$$N");
     backupPath = backupOf(targetPath);
     if (readOnlyFile(targetPath)) return false;
+    writtenBytes = 0;
+    roomForNewFile = freeBytesOnDriveOf(targetPath);
     return openedAs(callInterrupt(0x21, dos(0x3C00, &temporaryPath)));
 }
 
@@ -128,7 +143,20 @@ bool slotWrite(const char* from, size_t count) {
     r.cx = static_cast<uint16_t>(count);
     r.dx = nearAddress(from);
     r = callInterrupt(0x21, r);
+    writtenBytes += count;
     return !carrySet(r) && r.ax == count;
+}
+
+// A disk may report a write as done that never reached it: DOSBox on a
+// full disk gives the file a length and no cluster. So a new file larger
+// than the room its drive had, or one whose length is not what was
+// written, is a failed save.
+static bool writtenWhole(uint16_t handle) {
+    Registers r = dos(0x4202);
+    r.bx = handle;
+    r = callInterrupt(0x21, r);
+    uint32_t length = static_cast<uint32_t>(r.dx) << 16 | r.ax;
+    return !carrySet(r) && length == writtenBytes && writtenBytes <= roomForNewFile;
 }
 
 static bool putInPlace() {
@@ -147,7 +175,7 @@ static bool putInPlace() {
 bool slotCommit() {
     Registers r = dos(0x6800);
     r.bx = slotHandle;
-    if (carrySet(callInterrupt(0x21, r))) return false;
+    if (carrySet(callInterrupt(0x21, r)) || !writtenWhole(slotHandle)) return false;
     uint16_t handle = slotHandle;
     slotHandle = 0;
     return closeHandle(handle) && putInPlace();

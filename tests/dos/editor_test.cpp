@@ -46,6 +46,27 @@ TEST(DosEditor, AFailedSaveShowsTheErrorScreenAndLeavesTheOldFileWhole) {
     }
 }
 
+// The shortcut files on a full floppy: DOSBox reports the new file's
+// write as done and gives it a length but no cluster, so that it would
+// read empty. The save fails instead, and the old file stays whole.
+TEST(DosEditor, ASaveOntoAFullDiskIsAFailedSaveThatLeavesTheOldFileWhole) {
+    std::string drive = launcherDrive(scenarioName());
+    writeFile(onDrive(drive, "FLOPPY.IMG"), blankFloppy());
+    writeFile(onDrive(drive, "FILLER.BIN"), std::string(160 * 1024, 'F'));  // COPY writes what fits
+    DosBoxRun run = runDosBox(drive, {"IMGMOUNT A \"" + drive + "/FLOPPY.IMG\" -t floppy >NUL",
+                                      "COPY C:\\POS\\*.DAT A:\\ >NUL", "COPY C:\\FILLER.BIN A:\\ >NUL", "A:",
+                                      "KEYS C8DIR^rDir^r0q", "C:\\BIN\\ORVIKPOS", "SNAP C:\\POS\\EXIT.DMP",
+                                      "DIR /B A:\\ >C:\\POS\\LEFT.TXT"});
+    ASSERT_TRUE(run.finished) << run.log;
+    expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+    std::string old = shortcutFileBytes(fixtureFolders[0]);
+    FloppyEntry tools = floppyEntry(readFile(onDrive(drive, "FLOPPY.IMG")), "TOOLS   DAT");
+    EXPECT_EQ(tools.size, static_cast<long>(old.size()));
+    EXPECT_GE(tools.firstCluster, 2) << "the file has its data";
+    std::string left = readFile(onDrive(drive, "POS\\LEFT.TXT"));
+    EXPECT_EQ(left.find("$$"), std::string::npos) << left;
+}
+
 // A save cut between its two renames leaves the old file under its backup
 // name only: start-up puts it back, and so does the next read of the file
 // (here a command leaves the folder as such a cut would).

@@ -118,3 +118,36 @@ std::string firstDifference(const std::string& actual, const std::vector<uint8_t
     return differing == 0 ? "" : std::to_string(differing) + " bytes differ, the first at " + first;
 }
 
+// A blank 160 KB floppy (FAT12, one side, 8 sectors a track, 40 tracks).
+std::string blankFloppy() {
+    std::string image(160 * 1024, '\0');
+    const unsigned char boot[] = {0xEB, 0x3C, 0x90, 'O', 'R', 'V', 'I', 'K', 'T', 'S', 'T',
+                                  0x00, 0x02,  // 512 bytes a sector
+                                  0x01,        // a sector a cluster
+                                  0x01, 0x00,  // one reserved sector
+                                  0x02,        // two FATs
+                                  0x40, 0x00,  // 64 root entries
+                                  0x40, 0x01,  // 320 sectors
+                                  0xFE,        // the media byte
+                                  0x01, 0x00,  // a sector a FAT
+                                  0x08, 0x00, 0x01, 0x00};  // sectors a track, heads
+    for (size_t i = 0; i < sizeof boot; ++i) image[i] = static_cast<char>(boot[i]);
+    image[510] = static_cast<char>(0x55);
+    image[511] = static_cast<char>(0xAA);
+    for (int fat = 0; fat < 2; ++fat) {
+        image[512 * (1 + fat)] = static_cast<char>(0xFE);
+        image[512 * (1 + fat) + 1] = image[512 * (1 + fat) + 2] = static_cast<char>(0xFF);
+    }
+    return image;
+}
+
+FloppyEntry floppyEntry(const std::string& image, const std::string& name83) {
+    const size_t rootStart = 3 * 512, rootBytes = 64 * 32;
+    for (size_t at = rootStart; at + 32 <= rootStart + rootBytes && at + 32 <= image.size(); at += 32) {
+        if (image[at] == 0) break;
+        if (image.compare(at, 11, name83) != 0) continue;
+        auto byte = [&](size_t i) { return static_cast<long>(static_cast<uint8_t>(image[at + i])); };
+        return {byte(28) | byte(29) << 8 | byte(30) << 16 | byte(31) << 24, byte(26) | byte(27) << 8};
+    }
+    return {-1, -1};
+}

@@ -41,3 +41,12 @@ enum { planeBytes = 640 / 8 * 480, linesDrawn = 400 };
 std::vector<uint8_t> expectedPlanes(int lines);
 // "" when the dump holds the planes, else how many bytes differ and where.
 std::string firstDifference(const std::string& actual, const std::vector<uint8_t>& expected);
+
+// A blank 160 KB floppy image: FAT12, 512-byte clusters, 64 root entries.
+std::string blankFloppy();
+// The size and first cluster of a file in the root folder of such an
+// image; -1 and -1 when it is not there.
+struct FloppyEntry {
+    long size, firstCluster;
+};
+FloppyEntry floppyEntry(const std::string& image, const std::string& name83);

@@ -92,29 +92,6 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
     }
 }
 
-// A blank 160 KB floppy (FAT12, one side, 8 sectors a track, 40 tracks).
-std::string blankFloppy() {
-    std::string image(160 * 1024, '\0');
-    const unsigned char boot[] = {0xEB, 0x3C, 0x90, 'O', 'R', 'V', 'I', 'K', 'T', 'S', 'T',
-                                  0x00, 0x02,  // 512 bytes a sector
-                                  0x01,        // a sector a cluster
-                                  0x01, 0x00,  // one reserved sector
-                                  0x02,        // two FATs
-                                  0x40, 0x00,  // 64 root entries
-                                  0x40, 0x01,  // 320 sectors
-                                  0xFE,        // the media byte
-                                  0x01, 0x00,  // a sector a FAT
-                                  0x08, 0x00, 0x01, 0x00};  // sectors a track, heads
-    for (size_t i = 0; i < sizeof boot; ++i) image[i] = static_cast<char>(boot[i]);
-    image[510] = static_cast<char>(0x55);
-    image[511] = static_cast<char>(0xAA);
-    for (int fat = 0; fat < 2; ++fat) {
-        image[512 * (1 + fat)] = static_cast<char>(0xFE);
-        image[512 * (1 + fat) + 1] = image[512 * (1 + fat) + 2] = static_cast<char>(0xFF);
-    }
-    return image;
-}
-
 // No swap space: XMS and EMS off, and TEMP names a read-only drive, a
 // floppy with 60 KB left, or a folder that is not there. The block is
 // shrunk to what the launcher uses; nothing is left on the drive.
@@ -146,8 +123,8 @@ TEST(DosMemory, WithoutSwapSpaceTheCommandGetsAllButWhatTheLauncherUses) {
         ASSERT_TRUE(run.finished) << run.log;
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
         std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
-        // Of the 632 KB: code, data, stack and the texts stay, about 31 KB.
-        EXPECT_GE(freeKiB(inside, "conventional"), 600) << before << inside;
+        // Of the 632 KB: code, data, stack and the texts stay, about 33 KB.
+        EXPECT_GE(freeKiB(inside, "conventional"), 598) << before << inside;
         EXPECT_LE(freeKiB(inside, "conventional"), freeKiB(before, "conventional") - 20) << "no swap: " << inside;
         expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
         std::string left = fileExists(onDrive(drive, "POS\\LEFT.TXT")) ? readFile(onDrive(drive, "POS\\LEFT.TXT")) : "";
