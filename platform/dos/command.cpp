@@ -7,6 +7,7 @@
 #include "cursor.h"
 #include "displaymode.h"
 #include "environment.h"
+#include "pointer.h"
 #include "swap.h"
 
 // A command tail holds 126 characters before its CR: "/C", a blank and
@@ -31,14 +32,19 @@ static size_t buildTail(uint8_t* tail, const Text& line) {
     return count + 2;
 }
 
-static void execute(const Text& line, bool swapOut) {
+// The main screen's own "cd" leaves the display and the mouse as they were;
+// a shortcut's command may leave anything.
+static void execute(const Text& line, bool shortcutsCommand) {
     if (line.length > longestCommandLine) runtimeError();
     uint8_t tail[1 + 3 + longestCommandLine + 1];
     size_t tailBytes = buildTail(tail, line);
     // A command gets the cursor DOS programs expect, whatever the screen hid.
     cursorShown(true);
-    if (!executeResident(interpreterPath(), tail, tailBytes, swapOut)) runtimeError();
-    keepTextMode();
+    if (!executeResident(interpreterPath(), tail, tailBytes, shortcutsCommand)) runtimeError();
+    if (shortcutsCommand) {
+        resetTextMode();
+        resetPointer();
+    }
     adoptBiosCursor();
     cursorShown(cursorVisible());
 }

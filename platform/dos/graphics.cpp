@@ -16,7 +16,6 @@ enum : uint16_t { graphicsController = 0x3CE, bytesPerRow = graphicsWidth / 8 };
 enum : uint8_t { setReset = 0, dataRotate = 3, graphicsModeRegister = 5, colourDontCare = 7, bitMask = 8 };
 enum : uint8_t { writeMode3 = 0x03, readMode1 = 0x08 };
 enum : uint8_t { biosGraphicsMode = 0x12, biosTextMode = 0x03 };
-enum : uint16_t { biosLastRow = 0x84 };
 
 static void setController(uint8_t index, uint8_t value) {
     uint16_t word = bytePair(value, index);
@@ -28,16 +27,15 @@ static uint8_t biosMode() {
     return lowByte(r.ax) & 0x7F;
 }
 
-// A command may leave another mode (graphics, 40 columns, 43 or 50 rows);
-// the screens need 80 x 25 colour text, which a mode set also clears.
-void keepTextMode() {
-    Registers r = callInterrupt(0x10, registersFor(0x0F00));
-    loadFs(biosDataSegment);
-    uint8_t lastRow = farByte(biosLastRow);  // 0 on adapters before the EGA
-    bool textShown = (lowByte(r.ax) & 0x7F) == biosTextMode && highByte(r.ax) == screenColumns &&
-                     (lastRow == 0 || lastRow == screenRows - 1);
-    if (!textShown) callInterrupt(0x10, registersFor(biosTextMode));
-}
+// A command may leave the display in any state: another mode (graphics, 40
+// columns, 43 or 50 rows), another active page or CRTC start address, a
+// cursor shape, blink off, its own DAC colours or font. The screens need
+// 80 x 25 colour text on page 0 in the BIOS's colours and font, and so
+// does DOS afterwards. One mode set gives all of that back, on every
+// adapter, where a check of each would read registers that the EGA cannot
+// give back and compare the 8 KiB of a font; and the main screen is
+// cleared and drawn again after a command anyway.
+void resetTextMode() { callInterrupt(0x10, registersFor(biosTextMode)); }
 
 void switchDisplayMode(int mode) {
     uint8_t wanted = mode == graphicsMode ? biosGraphicsMode : biosTextMode;

@@ -13,6 +13,7 @@ static uint16_t routineEntry[2];  // offset, segment
 static uint16_t routineArguments[4];
 
 enum : uint16_t { interruptTable = 0, mouseVector = 0x33 * 4 };
+enum : int16_t { statusFunction = 3, positionFunction = 4 };
 
 static bool mouseVectorSet() {
     loadFs(interruptTable);
@@ -40,4 +41,17 @@ void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
           "m"(routineArguments[3])
         : "eax", "ebx", "ecx", "edx", "memory", "cc");
     notePointerCall(function, cxIn, dxIn);
+}
+
+// The driver's visibility count cannot be read, and a cell it saved under
+// a pointer a command left shown would be put back over the next screen.
+void resetPointer() {
+    int16_t ax = statusFunction, bx = 0, cx = 0, dx = 0;
+    mouseCall(ax, bx, cx, dx);
+    int16_t x = cx, y = dx;
+    mouseReset();
+    ax = positionFunction;
+    cx = x;
+    dx = y;
+    mouseCall(ax, bx, cx, dx);
 }

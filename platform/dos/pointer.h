@@ -15,3 +15,8 @@ void notePointerCall(int16_t function, int16_t cx, int16_t dx);
 void keepPointerOffCell(int row, int column);
 void keepPointerOffScreen();
 void givePointerBack();
+
+// After a command, which may have shown, hidden or moved the pointer or
+// changed its limits: the driver reset to its known state (hidden), the
+// pointer where the command left it.
+void resetPointer();

@@ -171,20 +171,24 @@ TEST(DosLauncher, AMemoryBlockTooSmallEndsWithOneDosLineAndStatusOne) {
     EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
 }
 
-// A command that leaves another video mode: the launcher's screens and the
-// DOS prompt after it are in 80 x 25 colour text again.
-TEST(DosLauncher, ACommandThatLeavesAnotherVideoModeGetsTheTextScreenBack) {
-    for (const char* mode : {"13", "1", "50"}) {
-        SCOPED_TRACE(std::string("VMODE ") + mode);
-        std::string drive = launcherDrive(scenarioName() + mode);
+// A command that leaves the display in another state: the launcher's screens
+// (as a command run over the main screen finds it) and the DOS prompt after
+// it are in 80 x 25 colour text on page 0, in the BIOS's colours and font.
+TEST(DosLauncher, ACommandThatLeavesAnotherVideoStateGetsTheTextScreenBack) {
+    const std::string shown = "3 80 25 page=0 start=0 blink=1 blue=0,0,42 font=rom";
+    for (const char* how : {"13", "1", "50", "P", "S", "B", "D", "F"}) {
+        SCOPED_TRACE(std::string("VMODE ") + how);
+        std::string drive = launcherDrive(scenarioName() + how);
         FixtureFolder tools = fixtureFolders[0];
-        tools.commands[7] = std::string("VMODE ") + mode;
+        tools.commands[7] = std::string("VMODE ") + how;
+        tools.commands[8] = "VMODE ? SEEN.TXT";
         writeShortcutFile(drive, tools);
-        DosBoxRun run = runDosBox(drive, {"KEYS 81q", "ORVIKPOS", "SNAP EXIT.DMP", "VMODE ? MODE.TXT"});
+        DosBoxRun run = runDosBox(drive, {"KEYS 891q", "ORVIKPOS", "SNAP EXIT.DMP", "VMODE ? MODE.TXT"});
         expectFinished(run);
         expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
         expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
-        EXPECT_EQ(readFile(onDrive(drive, "POS\\MODE.TXT")), "3 80 25") << "mode, columns and rows at the prompt";
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\SEEN.TXT")), shown) << "the main screen";
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\MODE.TXT")), shown) << "the prompt";
     }
 }
 

@@ -58,4 +58,18 @@ TEST(DosMouse, TheLauncherCallsTheDriverInItsDocumentedOrder) {
     EXPECT_EQ(log, std::string("RSXYTH") + "SXYSSH" + "STk" + "Tk" + "TkH");
 }
 
+// A command that shows the pointer over its own screen and ends: the
+// driver keeps the cell it saved (an X) to put back when the pointer next
+// hides, here as shortcut 1 runs over the main screen drawn meanwhile.
+TEST(DosMouse, APointerACommandLeftShownSpoilsNoLaterScreen) {
+    std::string drive = launcherDrive(scenarioName());
+    FixtureFolder tools = fixtureFolders[0];
+    tools.commands[7] = "MOUSETST SHOW";
+    writeShortcutFile(drive, tools);
+    DosBoxRun run = runDosBox(drive, {"KEYS 81q", "ORVIKPOS"});
+    ASSERT_TRUE(run.finished) << run.log;
+    ScreenShot shot = readSnapshot(onDrive(drive, "POS\\MAIN.DMP"));
+    expectMainScreen(shot, 1);
+}
+
 }  // namespace

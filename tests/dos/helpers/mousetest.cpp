@@ -1,3 +1,5 @@
+// MOUSETST SHOW: fills the screen with X and shows the driver's pointer
+// over it, then ends with the pointer shown, as a program of its own may.
 // MOUSETST file: the system's own mouse interface, routine and far call,
 // against the driver, one line of results into the file:
 //   early=AX reset=AX bytes=B1,B30,B31,B57 status=L,R,X,Y narrow=L,R,X,Y
@@ -41,8 +43,19 @@ static void putStatus(const char* label) {
     putNumber(y);
 }
 
+[[noreturn]] static void showOverXs() {
+    loadFs(textVideoSegment);
+    for (uint16_t at = 0; at < 4000; at += 2) putFarWord(at, 0x0758);
+    callInterrupt(0x33, registersFor(1));
+    exitToDos(0);
+}
+
 void startUp() {
     const char* name = commandTail();
+    const char* show = "SHOW";
+    size_t i = 0;
+    while (show[i] != 0 && name[i] == show[i]) ++i;
+    if (show[i] == 0 && name[i] == 0) showOverXs();
     reserveMouseThunk();
     put("early=");
     putNumber(mouseReset());
