@@ -1,8 +1,10 @@
 // Typed-line input: the prompt, then the typed characters echoed up to
-// Enter; at most 255 characters, a beep for each one more.
+// Enter; at most 255 characters, a beep for each one more and for each
+// control character. Backspace takes the last character back; Esc and
+// Ctrl-U take back the whole line, as DOS's own line input does with Esc.
 #include "../platform.h"
 
-enum { longestLine = 255, keyEnter = 13, keyBackspace = 8, keyDelete = 127, keyEscape = 27 };
+enum { longestLine = 255, keyEnter = 13, keyBackspace = 8, keyDelete = 127, keyEscape = 27, keyCtrlU = 21 };
 
 static void eraseLastCell() {
     int row = cursorRow();
@@ -32,16 +34,19 @@ Text readLine(const Text& prompt) {
             continue;
         }
         uint8_t first = static_cast<uint8_t>(key.bytes[0]);
-        if (first == 0 || first == keyEscape) continue;
+        if (first == 0 && key.length == 2) continue;  // an extended key types nothing
         if (first == keyEnter) break;
-        if (first == keyBackspace || first == keyDelete) {
-            if (characters == 0) continue;
-            --characters;
-            line.length -= keyBytes[characters];
-            eraseLastCell();
+        if (first == keyBackspace || first == keyDelete || first == keyEscape || first == keyCtrlU) {
+            int taken = first == keyEscape || first == keyCtrlU ? characters : characters > 0 ? 1 : 0;
+            for (; taken > 0; --taken) {
+                --characters;
+                line.length -= keyBytes[characters];
+                eraseLastCell();
+            }
             continue;
         }
-        if (characters == longestLine) {
+        // A control character would split or spoil the command line.
+        if (characters == longestLine || first < 32) {
             beep();
             continue;
         }

@@ -26,6 +26,19 @@ TEST(DosEditor, SavesTheTypedCommandAndNameIntoTheShortcutFile) {
     EXPECT_EQ(rowText(shot, 9).substr(26, 6), "8 Dir ");
 }
 
+// The typed line on DOS as on a terminal: "O" taken back by Esc, "X" by
+// Ctrl-U, a Tab refused, so the saved command is "DR" alone (the BIOS
+// buffer holds 15 keys).
+TEST(DosEditor, ATypedLineClearsOnEscAndCtrlUAndRefusesControlCharacters) {
+    std::string drive = launcherDrive(scenarioName());
+    DosBoxRun run = runDosBox(drive, {"KEYS C8O^eX^x1615D^x0F09R^rD^r0q", "ORVIKPOS"});
+    ASSERT_TRUE(run.finished) << run.log;
+    FixtureFolder saved = fixtureFolders[0];
+    saved.commands[7] = "DR";
+    saved.names[7] = "D";
+    EXPECT_EQ(readFile(onDrive(drive, "POS\\TOOLS.DAT")), shortcutFileBytes(saved));
+}
+
 // A folder in the way of the temporary file makes its creation fail; one in
 // the way of the backup makes the rename of the old file fail after the new
 // one is written and committed.

@@ -1,5 +1,6 @@
 // The shortcut editor on a terminal: what it writes to the shortcut file,
 // and how typed UTF-8 is stored and shown.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -36,6 +37,46 @@ TEST(EditorOnATerminal, SavesTheTypedShortcutAndShowsItInTheListing) {
         EXPECT_EQ(readBytes(fixture.folder + "/Alpha.dat"), shortcutLine(saved)) << edit.name;
         typeKeys(launcher, "0");
         EXPECT_TRUE(waitForGlyphs(launcher, 7, 52, edit.shown + " ")) << edit.name;
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+// Control characters typed into a line are refused with the line's beep,
+// so that one command line never becomes two; Ctrl-U and Esc take back
+// what was typed.
+TEST(EditorOnATerminal, ATypedLineRefusesControlCharactersAndClearsOnCtrlUAndEsc) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string saved;
+        size_t beeps;
+    };
+    const Case cases[] = {
+        {"a line feed", "echo one\ntwo", "echo onetwo", 1},
+        {"Tab and Ctrl-A", "a\tb\x01" "c", "abc", 2},
+        {"Ctrl-U", "rm -rf old\x15" "echo new", "echo new", 0},
+        {"Esc", "rm -rf old\x1b" "echo new", "echo new", 0},
+    };
+    for (const Case& c : cases) {
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << c.what;
+        typeKeys(launcher, "C3");
+        ASSERT_TRUE(waitForGlyphs(launcher, 13, 1, "Type New Shortcut (Include Path):")) << c.what;
+        size_t from = launcher.written.size();
+        typeKeys(launcher, c.typed + "\r");
+        ASSERT_TRUE(waitForGlyphs(launcher, 14, 1, "Type new Name: ")) << c.what;
+        std::string echoed = launcher.written.substr(from);
+        EXPECT_EQ(static_cast<size_t>(std::count(echoed.begin(), echoed.end(), '\x07')), c.beeps) << c.what;
+        EXPECT_EQ(seenGlyphs(launcher.emulator, 13, 34, 33 + static_cast<int>(c.saved.size()) + 1), c.saved + " ")
+            << c.what;
+        typeKeys(launcher, "Name\r");
+        Shortcuts saved = fixture.shortcuts[0];
+        saved.commands[2] = c.saved;
+        saved.names[2] = "Name";
+        EXPECT_TRUE(waitForGlyphs(launcher, 5, 1, "3-Name [" + c.saved + "]")) << c.what;
+        EXPECT_EQ(shownBytes(readBytes(fixture.folder + "/Alpha.dat")), shownBytes(shortcutLine(saved))) << c.what;
         stopLauncher(launcher);
         removeFixture(fixture);
     }

@@ -193,6 +193,48 @@ TEST_F(Console, ReadLineTakesAtMost255CharactersAndBeepsForMore) {
     EXPECT_EQ(currentScreen().cursorRow * 100 + currentScreen().cursorColumn, 501);
 }
 
+// Control characters are refused with the beep of a 256th character, so a
+// line stays one command line; Esc and Ctrl-U take the whole line back.
+TEST_F(Console, ReadLineRefusesControlCharactersAndClearsOnEscAndCtrlU) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> keys;
+        std::string line;
+        int beeps;
+        std::string row;  // row 1 afterwards
+    };
+    const Case cases[] = {
+        {"Tab, line feed, Ctrl-U's byte's neighbours and NUL", {"a", "\t", "b", "\n", "c", "\x14", std::string(1, '\0'), "\x1a", "d"}, "abcd", 5, "> abcd"},
+        {"Ctrl-U takes back what was typed", {"w", "r", "o", "n", "g", "\x15", "o", "k"}, "ok", 0, "> ok"},
+        {"Esc takes back what was typed", {"w", "r", "\xC3\xA9", "\x1b", "o", "k"}, "ok", 0, "> ok"},
+        {"Esc on an empty line", {"\x1b", "\x15", "x"}, "x", 0, "> x"},
+        {"an extended key types nothing, silently", {"a", std::string("\0H", 2), "b"}, "ab", 0, "> ab"},
+    };
+    for (const Case& c : cases) {
+        clearScreen();
+        beepCount = 0;
+        for (const std::string& key : c.keys) scriptKey(key);
+        scriptKey("\r");
+        Text line = readLine(Text("> "));
+        EXPECT_EQ(std::string(line.bytes, line.length), c.line) << c.what;
+        EXPECT_EQ(beepCount, c.beeps) << c.what;
+        EXPECT_EQ(trimmed(rowText(currentScreen(), 1)), c.row) << c.what;
+    }
+}
+
+// Esc and Ctrl-U take back a line that has run onto the next row.
+TEST_F(Console, ClearingALongLineCrossesBackToThePromptsRow) {
+    clearScreen();
+    scriptKeys(std::string(100, 'x'));
+    scriptKey("\x15");
+    scriptKeys("ok");
+    scriptKey("\r");
+    Text line = readLine(Text("> "));
+    EXPECT_EQ(std::string(line.bytes, line.length), "ok");
+    EXPECT_EQ(trimmed(rowText(currentScreen(), 1)), "> ok");
+    EXPECT_EQ(trimmed(rowText(currentScreen(), 2)), "");
+}
+
 TEST_F(Console, BackspaceCrossesBackToThePreviousRow) {
     clearScreen();
     scriptKeys(std::string(81, 'x'));
