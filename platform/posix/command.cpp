@@ -106,17 +106,23 @@ static void waitForChild(pid_t child) {
 void runCommand(const Text& line) {
     handCursorOver();
     handOverTerminal();
+    int stop = takeStop();  // asked for after the last look: the terminal is handed over already
+    if (stop != 0) stopBy(stop);
     ignoreSignalsWhileWaiting();
     std::string command(line.bytes != nullptr ? line.bytes : "", line.length);
     pid_t child = startInterpreter(interpreter(), command);
     bool started = child > 0;
+    commandStarted(child);
     if (started) {
         waitForChild(child);
     } else {
         tcsetpgrp(STDIN_FILENO, getpgrp());  // a child that failed to exec may have taken the foreground
     }
-    restoreSignalsAfterWaiting();
+    commandEnded();
+    // Until the raw mode makes Ctrl-C a key again, it is a signal, and one
+    // typed as the command ends (while a slow terminal drains) is dropped.
     takeBackTerminal();
+    restoreSignalsAfterWaiting();
     forgetTerminalScreen();
     releaseMouseButtons();
     if (!started) runtimeError();

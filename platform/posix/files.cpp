@@ -187,8 +187,6 @@ static bool noteTarget() {
 }
 
 bool slotOpenWrite(const Text& path) {
-    // A file size limit must show as a failed write, not end the launcher.
-    signal(SIGXFSZ, SIG_IGN);
     targetPath = resolvedTarget(path);
     if (!noteTarget()) return false;
     return createTemporary();

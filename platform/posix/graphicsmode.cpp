@@ -131,7 +131,7 @@ static void enterGraphicsMode() {
     clearToBlack();
     if (presenter == sixelImages) {
         pendingOutput += sixelDisplayModeOn;
-        undoOnSignal(sixelDisplayModeOff);
+        keepGraphicsModes(sixelDisplayModeOn, sixelDisplayModeOff);
     }
     flushOutput();
     lastTurn = 0;
@@ -151,7 +151,7 @@ static void leaveGraphicsMode() {
     }
     if (presenter == sixelImages) {
         pendingOutput += sixelDisplayModeOff;
-        undoOnSignal(nullptr);
+        keepGraphicsModes(nullptr, nullptr);
     }
     forgetTerminalScreen();
     flushOutput();

@@ -68,9 +68,15 @@ void showSizeNotice() {
 
 bool followSignals() {
     bool forgotten = false;
-    if (takeContinue()) {
-        takeBackTerminal();
-        forgetShownScreen(shown);
+    int stop = takeStop();
+    if (stop != 0) {
+        handOverTerminalAtStop();
+        stopBy(stop);
+    }
+    // Also without a continue: a stop that did not stop (no shell to continue it).
+    if (takeContinue() || stop != 0) {
+        takeBackTerminal();  // the terminal's size too: it may have changed meanwhile
+        forgetTerminalScreen();
         forgotten = true;
     }
     if (takeResize()) {

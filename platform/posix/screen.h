@@ -34,7 +34,8 @@ void handCursorOver();
 void handCursorOverAtEnd();
 // The notice on a terminal smaller than the cells, once for each size.
 void showSizeNotice();
-// Takes in a resize or a continue after a stop; true when either came, and
-// with it the terminal's screen is not known any more.
+// Takes in a resize, a stop asked for (the terminal handed over, the stop,
+// the terminal taken back) or a continue after a stop; true when any came,
+// and with it the terminal's screen is not known any more.
 bool followSignals();
 bool terminalTooSmall();

@@ -1,5 +1,6 @@
 #include "terminal.h"
 
+#include <errno.h>
 #include <signal.h>
 #include <string.h>
 #include <term.h>
@@ -10,8 +11,11 @@
 #include "input.h"
 #include "output.h"
 
-static struct termios savedModes;
+static struct termios savedModes, rawModes;
 static bool modesSaved = false;
+// What a signal handler may do with the terminal depends on where it stands.
+static volatile sig_atomic_t rawInForce = 0;  // the raw mode is the launcher's, not a command's or the shell's
+static volatile sig_atomic_t modesSetUp = 0;  // every mode of setUpTerminal is on the terminal
 
 // Any-motion reports so that the pointer follows the mouse; SGR coordinates.
 static const char mouseReportsOnBytes[] = "\x1b[?1000h\x1b[?1003h\x1b[?1006h";
@@ -48,24 +52,43 @@ static const ModeReset drawingModes[] = {
 static char resetBytes[2][512];
 static size_t resetLength[2];
 static volatile sig_atomic_t resetInUse = 0;
+static const char* graphicsRedo = nullptr;
 static const char* graphicsUndo = nullptr;
 
-void saveTerminalModes() { modesSaved = tcgetattr(STDIN_FILENO, &savedModes) == 0; }
+void saveTerminalModes() {
+    modesSaved = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+    rawModes = savedModes;
+    rawModes.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+    rawModes.c_oflag &= ~OPOST;
+    rawModes.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
+    rawModes.c_cflag = (rawModes.c_cflag & ~CSIZE) | CS8;
+    rawModes.c_cc[VMIN] = 0;  // reads never wait: poll() does the waiting
+    rawModes.c_cc[VTIME] = 0;
+}
 
 static void enterRawMode() {
     if (!modesSaved) return;
-    struct termios raw = savedModes;
-    raw.c_iflag &= ~(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
-    raw.c_oflag &= ~OPOST;
-    raw.c_lflag &= ~(ECHO | ICANON | IEXTEN | ISIG);
-    raw.c_cflag = (raw.c_cflag & ~CSIZE) | CS8;
-    raw.c_cc[VMIN] = 0;  // reads never wait: poll() does the waiting
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+    rawInForce = 1;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &rawModes);
 }
 
 static void leaveRawMode() {
+    rawInForce = 0;
     if (modesSaved) tcsetattr(STDIN_FILENO, TCSADRAIN, &savedModes);
+}
+
+// The terminal is the launcher's job's: neither a command's nor, after a
+// stop, the shell's or another job's. Where it is no controlling terminal
+// (started through setsid) there are no jobs, and it is always the launcher's.
+static bool inForeground() {
+    pid_t group = tcgetpgrp(STDIN_FILENO);
+    return group == getpgrp() || (group < 0 && errno == ENOTTY);
+}
+
+// Where the shell goes on after the launcher: the row under the screen, or the last one.
+static const char* cursorUnderTheScreen() {
+    int below = terminal.height > 25 ? 25 : terminal.height - 1;
+    return tiparm(terminal.cursorAddress, below < 0 ? 0 : below, 0);
 }
 
 static void keypadOn() { appendCapability(pendingOutput, terminal.keypadOn); }
@@ -126,8 +149,7 @@ static void buildResetBytes() {
     appendReset(resetBytes[spare], length, terminal.keypadOff);
     appendReset(resetBytes[spare], length, terminal.attributesOff);
     appendReset(resetBytes[spare], length, terminal.showCursor);
-    int below = terminal.height > 25 ? 25 : terminal.height - 1;
-    appendReset(resetBytes[spare], length, tiparm(terminal.cursorAddress, below < 0 ? 0 : below, 0));
+    appendReset(resetBytes[spare], length, cursorUnderTheScreen());
     resetLength[spare] = length;
     resetInUse = spare;
 }
@@ -138,9 +160,12 @@ void setUpTerminal() {
     mouseReportsOn();
     flushOutput();
     buildResetBytes();
+    modesSetUp = 1;
 }
 
 void handOverTerminal() {
+    modesSetUp = 0;
+    appendCapability(pendingOutput, graphicsUndo);
     mouseReportsOff();
     keypadOff();
     appendCapability(pendingOutput, terminal.showCursor);
@@ -153,17 +178,27 @@ void takeBackTerminal() {
     // The window may have changed while it was away; the scroll region reset must fit it as it is.
     terminalSizeChanged();
     resetDrawingModes();
+    appendCapability(pendingOutput, graphicsRedo);
     keypadOn();
     mouseReportsOn();
     flushOutput();
+    modesSetUp = 1;
+}
+
+// The shell writes next, under the screen and in its own colours.
+void handOverTerminalAtStop() {
+    appendCapability(pendingOutput, terminal.attributesOff);
+    appendCapability(pendingOutput, cursorUnderTheScreen());
+    handOverTerminal();
 }
 
 // The same as a hand-over: the colours in effect stay, so that after the
 // exit screen what the shell writes next is light grey on black, as under DOS.
 void tearDownTerminal() { handOverTerminal(); }
 
-void undoOnSignal(const char* bytes) {
-    graphicsUndo = bytes;
+void keepGraphicsModes(const char* on, const char* off) {
+    graphicsRedo = on;
+    graphicsUndo = off;
     buildResetBytes();
 }
 
@@ -172,7 +207,14 @@ void terminalSizeChanged() {
     buildResetBytes();
 }
 
+bool terminalInLaunchersHands() { return modesSetUp && inForeground(); }
+
+void retakeRawModeFromSignal() {
+    if (rawInForce && inForeground()) tcsetattr(STDIN_FILENO, TCSANOW, &rawModes);
+}
+
 void resetTerminalFromSignal() {
+    if (!inForeground()) return;
     int current = resetInUse;
     size_t written = 0;
     while (written < resetLength[current]) {
