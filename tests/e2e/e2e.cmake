@@ -19,6 +19,7 @@ add_executable(posix_e2e_tests
     e2e/exit_e2e_test.cpp
     e2e/resize_e2e_test.cpp
     e2e/handover_e2e_test.cpp
+    e2e/jobcontrol_e2e_test.cpp
     e2e/launcher.cpp
     e2e/fixture.cpp
 )

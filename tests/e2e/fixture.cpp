@@ -213,3 +213,13 @@ std::string shortcutsRun(const Fixture& fixture) {
 bool waitForMainScreen(Launcher& launcher, const Fixture& fixture) {
     return waitForGlyphs(launcher, 2, 32, "Keyboard Commands:") && waitForGlyphs(launcher, 20, 1, fixture.folder);
 }
+
+std::string screenDump(const Launcher& launcher) {
+    std::string dump;
+    for (int row = 1; row <= 25; ++row) {
+        char number[8];
+        snprintf(number, sizeof number, "%2d|", row);
+        dump += number + seenGlyphs(launcher.emulator, row) + "|\n";
+    }
+    return dump;
+}

@@ -57,6 +57,8 @@ std::string ranFile(const Fixture& fixture, int k);
 std::string shortcutsRun(const Fixture& fixture);
 // Waits until the main screen's key help and directory line stand.
 bool waitForMainScreen(Launcher& launcher, const Fixture& fixture);
+// The emulator's screen as text, for failure messages.
+std::string screenDump(const Launcher& launcher);
 // Waits until the glyphs stand anywhere on the screen.
 bool waitForScreenText(Launcher& launcher, const std::string& glyphs, int milliseconds = 5000);
 

@@ -225,13 +225,3 @@ std::string folderListing(const std::string& folder) {
     for (const std::string& name : names) listing += name + "\n";
     return listing;
 }
-
-std::string screenDump(const Launcher& launcher) {
-    std::string dump;
-    for (int row = 1; row <= 25; ++row) {
-        char number[8];
-        snprintf(number, sizeof number, "%2d|", row);
-        dump += number + seenGlyphs(launcher.emulator, row) + "|\n";
-    }
-    return dump;
-}

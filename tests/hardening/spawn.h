@@ -52,5 +52,3 @@ void feedInput(Launcher& launcher, const std::string& bytes);
 bool errorScreenShown(Launcher& launcher, int milliseconds = 5000);
 // Names in a folder, sorted, one a line.
 std::string folderListing(const std::string& folder);
-// The emulator's screen as text, for failure messages.
-std::string screenDump(const Launcher& launcher);
