@@ -99,8 +99,11 @@ TEST(ExitOnATerminal, ClickOnQuitToDosLeavesTheExitScreen) {
     removeFixture(fixture);
 }
 
+// Every signal whose default action ends a process, the real-time ones too.
 TEST(ExitOnATerminal, SignalsRestoreTheTerminal) {
-    const int signals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT};
+    const int signals[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV,   SIGABRT,  SIGUSR1,  SIGUSR2,
+                           SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGPWR,   SIGSTKFLT, SIGRTMIN,
+                           SIGRTMIN + 5, SIGRTMAX};
     for (int signal : signals) {
         Fixture fixture = standardFixture();
         Launcher launcher;
@@ -111,6 +114,55 @@ TEST(ExitOnATerminal, SignalsRestoreTheTerminal) {
         EXPECT_TRUE(WIFSIGNALED(launcher.status) && WTERMSIG(launcher.status) == signal) << strsignal(signal);
         expectModesAsBefore(launcher, strsignal(signal));
         EXPECT_EQ(seenGlyphs(launcher.emulator, 2, 32, 49), "Keyboard Commands:") << "the screen stays as drawn";
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+// While a command runs, an ending signal is the command's too: passed on
+// to it and waited for, then the launcher gives the terminal back and dies of it.
+TEST(ExitOnATerminal, AnEndingSignalDuringACommandEndsTheCommandFirst) {
+    struct Case {
+        int signal;
+        const char* name;
+    };
+    const Case cases[] = {{SIGTERM, "TERM"}, {SIGHUP, "HUP"}, {SIGUSR1, "USR1"}};
+    for (const Case& c : cases) {
+        Fixture fixture = standardFixture();
+        // Each trap takes a while, in which the launcher must go on waiting.
+        fixture.shortcuts[0].commands[0] =
+            "for s in TERM HUP USR1; do trap 'echo '$s' > got; sleep 0.3; touch done; exit 0' $s; done; "
+            "touch started; while :; do sleep 0.05; done";
+        writeShortcutFile(fixture, 1);
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+        typeKeys(launcher, "1");
+        ASSERT_TRUE(waitForFile(launcher, fixture.folder + "/started")) << c.name;
+        kill(launcher.pid, c.signal);
+        EXPECT_TRUE(waitForFile(launcher, fixture.folder + "/got")) << c.name;
+        EXPECT_EQ(readBytes(fixture.folder + "/got"), std::string(c.name) + "\n");
+        EXPECT_FALSE(launcher.ended) << c.name << ": ended before its command";
+        ASSERT_TRUE(waitForExit(launcher)) << c.name;
+        EXPECT_TRUE(fileExists(fixture.folder + "/done")) << c.name << ": ended before its command";
+        takeInTheRest(launcher);
+        EXPECT_TRUE(WIFSIGNALED(launcher.status) && WTERMSIG(launcher.status) == c.signal) << c.name;
+        expectModesAsBefore(launcher, c.name);
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+// A write to a closed pipe or past the file size limit fails as a write:
+// sent by kill, they end nothing.
+TEST(ExitOnATerminal, TheSignalsOfAFailedWriteLeaveItRunning) {
+    for (int signal : {SIGPIPE, SIGXFSZ}) {
+        Fixture fixture = standardFixture();
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+        kill(launcher.pid, signal);
+        typeKeys(launcher, "@");
+        EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Beta")) << strsignal(signal);
+        EXPECT_FALSE(launcher.ended) << strsignal(signal);
         stopLauncher(launcher);
         removeFixture(fixture);
     }

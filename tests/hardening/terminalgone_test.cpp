@@ -145,8 +145,9 @@ void expectModesAsBefore(const Launcher& launcher, const std::string& what) {
 }
 
 TEST(TerminalGone, EndingSignalsOutsideACommandRestoreTheTerminal) {
-    const Place places[] = {inEditorListing, inTypedLine, atErrorScreen, midEscapeSequence, atSizeNotice};
-    for (int signal : {SIGTERM, SIGINT}) {
+    const Place places[] = {inEditorListing, inTypedLine, atErrorScreen, midEscapeSequence, atSizeNotice, inScreensaver};
+    // SIGXCPU as a processor time limit (ulimit -t) sends it, which the screensaver is the likeliest to reach.
+    for (int signal : {SIGTERM, SIGINT, SIGXCPU}) {
         for (Place place : places) {
             std::string what = std::string(strsignal(signal)) + " at " + placeName(place);
             Fixture fixture = standardFixture();
