@@ -1,5 +1,6 @@
 // Commands that go wrong on the real launcher: an interpreter that cannot
-// start, and commands that delete, truncate or replace the shortcut file.
+// start, commands that delete, truncate or replace the shortcut file, and
+// a Ctrl-C as a command ends.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -96,6 +97,30 @@ TEST(CommandFaults, ACommandChangingTheShortcutFileIsSeenAtTheNextRedraw) {
             typeKeys(launcher, "q");
             EXPECT_TRUE(waitForExit(launcher)) << c.what;
         }
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+// Until the raw mode is back, Ctrl-C and Ctrl-\ are signals, and on a slow
+// line taking it back waits for the output to drain: typed as the command
+// ends, they are dropped, and the main screen comes back.
+TEST(CommandFaults, ACtrlCAsTheCommandEndsOnASlowLineEndsNothing) {
+    for (const char* key : {"\x03", "\x1c"}) {
+        std::string what = key[0] == 3 ? "Ctrl-C" : "Ctrl-\\";
+        Fixture fixture = standardFixture();
+        ChildSetup setup;
+        setup.drainMilliseconds = 1000;
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreenWith(launcher, fixture.folder, LaunchSettings(), setup)) << what;
+        typeKeys(launcher, "1");
+        ASSERT_TRUE(waitForFile(launcher, fixture.folder + "/Alpha-ran1", 5000)) << what;
+        pumpFor(launcher, 300);  // the command has ended; the launcher waits for the drain
+        typeKeys(launcher, key);
+        EXPECT_TRUE(waitForGlyphs(launcher, 20, 1, fixture.folder)) << what;
+        typeKeys(launcher, "@");
+        EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Beta")) << what;
+        EXPECT_FALSE(launcher.ended) << what;
         stopLauncher(launcher);
         removeFixture(fixture);
     }

@@ -33,10 +33,14 @@ if(TARGET orvikpos AND TARGET orvik_emulator)
   target_include_directories(hardening_terminal_tests PRIVATE ${CMAKE_SOURCE_DIR} ${E2E} ${ORVIK_HARDENING})
   # Preloaded into the launcher where a test needs large allocations to fail.
   add_library(orvik_memory_failure MODULE ${ORVIK_HARDENING}/memoryfailure.cpp)
+  # Preloaded where a test needs a terminal on a slow line.
+  add_library(orvik_slow_drain MODULE ${ORVIK_HARDENING}/slowdrain.cpp)
+  target_link_libraries(orvik_slow_drain PRIVATE ${CMAKE_DL_LIBS})
   target_compile_definitions(hardening_terminal_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>"
-      ORVIK_MEMORY_FAILURE_LIBRARY="$<TARGET_FILE:orvik_memory_failure>")
+      ORVIK_MEMORY_FAILURE_LIBRARY="$<TARGET_FILE:orvik_memory_failure>"
+      ORVIK_SLOW_DRAIN_LIBRARY="$<TARGET_FILE:orvik_slow_drain>")
   target_link_libraries(hardening_terminal_tests PRIVATE orvik_emulator -lutil
       GTest::gtest GTest::gtest_main)
-  add_dependencies(hardening_terminal_tests orvikpos orvik_memory_failure)
+  add_dependencies(hardening_terminal_tests orvikpos orvik_memory_failure orvik_slow_drain)
   gtest_discover_tests(hardening_terminal_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 300)
 endif()

@@ -114,6 +114,13 @@ void failAllocations(std::vector<std::string>& environment, size_t over) {
     environment.push_back("ORVIK_FAIL_ALLOCATIONS_OVER=" + std::to_string(over));
 }
 
+// Under AddressSanitizer its runtime is then no longer the first library.
+void slowDrain(std::vector<std::string>& environment, int milliseconds) {
+    environment.push_back("LD_PRELOAD=" ORVIK_SLOW_DRAIN_LIBRARY);
+    environment.push_back("ORVIK_DRAIN_MILLISECONDS=" + std::to_string(milliseconds));
+    if (underAddressSanitizer()) environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+}
+
 long statusField(pid_t pid, const char* name) {
     FILE* status = fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
     if (status == nullptr) return -1;
@@ -138,6 +145,7 @@ void startLauncherWith(Launcher& launcher, const std::string& folder, const Laun
     openLauncherTerminal(launcher, settings);
     std::vector<std::string> environment = launcherEnvironment(folder, settings);
     if (setup.failAllocationsOver != 0) failAllocations(environment, setup.failAllocationsOver);
+    if (setup.drainMilliseconds != 0) slowDrain(environment, setup.drainMilliseconds);
     std::string binary = setup.asNobody && geteuid() == 0 ? launcherCopyIn(folder) : std::string();
     launcher.pid = fork();
     if (launcher.pid == 0) {

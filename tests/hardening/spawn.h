@@ -18,6 +18,7 @@ struct ChildSetup {
     bool asNobody = false;
     size_t failAllocationsOver = 0;  // bytes; 0: every allocation as the system gives it
     bool hangupBlocked = false;  // as a supervisor may leave it
+    int drainMilliseconds = 0;   // a slow line: each wait for the output to drain takes this long
     // A small file system of the child's own, mounted on this folder and filled
     // up once these files are written to it.
     std::string fullDisk;
