@@ -37,7 +37,8 @@ enum {
 // modern processor's full speed the fan turns to noise within one frame and
 // costs a whole core; at this pace it builds up over a second or two, as on
 // DOS. The lines come in bursts, one before each frame.
-static const int64_t linesPerSecond = 8000, mostLinesOwed = linesPerSecond / 10;
+static const int64_t linesPerSecond = 8000, mostLinesOwed = linesPerSecond / 10,
+                     linesOfAFrame = linesPerSecond * frameInterval / 1000;
 
 // A terminal that knows synchronised updates shows each frame whole.
 static const char frameStart[] = "\x1b[?2026h";
@@ -50,6 +51,9 @@ static const char sixelDisplayModeOff[] = "\x1b[?80l\x1b[?80r";
 
 static GraphicsPresenter presenter;
 static ImageScale scale;
+// The frame as the terminal was last sent it, 255 where that is not known:
+// each frame sends only what differs from it.
+static FramePixels shownFrame;
 static BlockScreen wantedBlocks, shownBlocks;
 static bool blocksShown;
 static ShownScreen shownCells;
@@ -117,6 +121,7 @@ static void clearToBlack() {
     shownCells.colour = colourPair(0, 0);
     shownCells.cursorShown = 0;
     blocksShown = false;
+    memset(shownFrame, 0xFF, sizeof shownFrame);
     markAllRows();
 }
 
@@ -133,10 +138,9 @@ static void enterGraphicsMode() {
         pendingOutput += sixelDisplayModeOn;
         keepGraphicsModes(sixelDisplayModeOn, sixelDisplayModeOff);
     }
-    flushOutput();
     lastTurn = 0;
     framesBegun = false;
-    linesOwed = 1;  // the first frame shows the first line alone
+    linesOwed = linesOfAFrame;  // the first frame already shows lines, and the clear goes out with it
     linesEarnedUntil = monotonicMicroseconds();
 }
 
@@ -161,22 +165,24 @@ static void encodeFrame() {
     clearText(encoded);
     switch (presenter) {
     case kittyImages:
-        encodeKittyFrame(frameBuffer, scale, kittyImageId, encoded);
+        encodeKittyChanges(frameBuffer, shownFrame, scale, kittyImageId, encoded);
         break;
     case sixelImages:
-        encodeSixelDownToChanges(frameBuffer, scale, frameRowsChanged, encoded);
+        encodeSixelChanges(frameBuffer, shownFrame, scale, encoded);
         break;
     case blockCells:
-        presentBlocks(frameBuffer, terminal.blockGlyphs, terminal.depth >= sixteenColours ? 16 : 8, wantedBlocks);
+        presentBlocks(frameBuffer, shownFrame, terminal.blockGlyphs, terminal.depth >= sixteenColours ? 16 : 8,
+                      wantedBlocks);
         presentBlockCells(wantedBlocks, shownBlocks, blocksShown, shownCells, terminal, pendingOutput);
         break;
     }
     appendEncoded();
+    memcpy(shownFrame, frameBuffer, sizeof shownFrame);
 }
 
 // The next frame, when the one before is out and the frame interval has passed.
 static void startFrameWhenDue() {
-    if (!writeOutputWithoutWaiting()) return;
+    if (framesBegun && !writeOutputWithoutWaiting()) return;
     if (terminalTooSmall()) {
         showSizeNotice();  // until the size comes back, when the whole frame follows
         writeOutputWithoutWaiting();
@@ -240,7 +246,7 @@ bool graphicsTurnDue() {
 
 void presentGraphics() {
     if (followSignals()) clearToBlack();
-    writeOutputWithoutWaiting();
+    if (framesBegun) writeOutputWithoutWaiting();
 }
 
 void switchDisplayMode(int mode) {

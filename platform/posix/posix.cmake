@@ -1,10 +1,12 @@
 # The POSIX terminal target: build/orvikpos, a native program for terminals.
 find_library(ORVIK_TINFO NAMES tinfo ncurses REQUIRED)
+# The kitty frames are deflated (Debian: zlib1g-dev).
+find_package(ZLIB REQUIRED)
 
 include(platform/posix/graphics/graphics.cmake)
 # Compiled once: the program and the graphics tests link it.
 add_library(orvik_posix_graphics STATIC ${ORVIK_POSIX_GRAPHICS_SOURCES})
-target_link_libraries(orvik_posix_graphics PUBLIC orvik_text)
+target_link_libraries(orvik_posix_graphics PUBLIC orvik_text ZLIB::ZLIB)
 
 # Decoding and presenting without a terminal: also what the platform's unit tests link.
 add_library(orvik_posix_terminal OBJECT

@@ -31,7 +31,8 @@ add_dependencies(posix_e2e_tests orvikpos)
 gtest_discover_tests(posix_e2e_tests DISCOVERY_MODE PRE_TEST)
 
 # Graphics mode through the pseudo-terminal: libvterm for the blocks, and the
-# tests playing a pixel terminal themselves, its images read back by libsixel.
+# tests playing a pixel terminal themselves, its images read back by libsixel
+# and its kitty frames inflated by zlib.
 pkg_check_modules(E2E_SIXEL REQUIRED IMPORTED_TARGET libsixel)
 add_executable(posix_graphics_e2e_tests
     e2e/screensaver_e2e_test.cpp
@@ -47,7 +48,7 @@ add_executable(posix_graphics_e2e_tests
 )
 target_include_directories(posix_graphics_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(posix_graphics_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
-target_link_libraries(posix_graphics_e2e_tests PRIVATE orvik_emulator PkgConfig::E2E_SIXEL -lutil
+target_link_libraries(posix_graphics_e2e_tests PRIVATE orvik_emulator PkgConfig::E2E_SIXEL ZLIB::ZLIB -lutil
     GTest::gtest GTest::gtest_main)
 add_dependencies(posix_graphics_e2e_tests orvikpos)
 gtest_discover_tests(posix_graphics_e2e_tests DISCOVERY_MODE PRE_TEST)

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <zlib.h>
 
 static const char frameStart[] = "\x1b[?2026h";
 static const char frameEnd[] = "\x1b[?2026l";
@@ -33,6 +34,9 @@ std::string bytesBetweenFrames(const std::string& written, const std::vector<Out
     return between;
 }
 
+// libsixel's index of a pixel no sixel painted, in an image with a transparent background.
+static const uint8_t transparent = 255;
+
 static int colourOf(uint32_t rgb) {
     for (int colour = 0; colour < 16; ++colour)
         if (vgaRgb[colour] == rgb) return colour;
@@ -57,6 +61,10 @@ static std::string decodeSixelImage(const std::string& dcs, Picture& image) {
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     std::string problem;
     for (size_t i = 0; i < image.pixels.size(); ++i) {
+        if (pixels[i] == transparent) {
+            image.pixels[i] = transparent;
+            continue;
+        }
         int colour = pixels[i] < colours ? colourOfRegister[pixels[i]] : -1;
         if (colour < 0 && problem.empty()) problem = "a pixel of a register that does not hold its colour";
         image.pixels[i] = static_cast<uint8_t>(colour < 0 ? 0 : colour);
@@ -83,8 +91,9 @@ std::string applySixelFrame(const std::string& frame, int cellHeight, Picture& p
         if (image.width != picture.width || top + image.height > picture.height)
             return "an image of " + std::to_string(image.width) + " x " + std::to_string(image.height) +
                    " at row " + std::to_string(row);
-        memcpy(picture.pixels.data() + static_cast<size_t>(top) * picture.width, image.pixels.data(),
-               image.pixels.size());
+        uint8_t* under = picture.pixels.data() + static_cast<size_t>(top) * picture.width;
+        for (size_t i = 0; i < image.pixels.size(); ++i)
+            if (image.pixels[i] != transparent) under[i] = image.pixels[i];
         at = end + 2;
     }
     return "";
@@ -96,57 +105,99 @@ static int base64Value(char c) {
     return found != nullptr ? static_cast<int>(found - digits) : -1;
 }
 
-// The keys of the first chunk: a=T,f=24,s=<width>,v=<height>,... ; the later chunks have m= and q= only.
-static std::string readKittyHeader(const std::string& keys, Picture& picture) {
-    int width = 0, height = 0;
-    bool transmitAndShow = false, rgb = false;
-    size_t at = 0;
-    while (at < keys.size()) {
+static int keyNumber(const std::string& keys, const char* key) {
+    std::string wanted = std::string(key) + "=";
+    for (size_t at = 0; at < keys.size();) {
         size_t comma = keys.find(',', at);
-        std::string key = keys.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
-        if (key == "a=T") transmitAndShow = true;
-        if (key == "f=24") rgb = true;
-        if (key.compare(0, 2, "s=") == 0) width = atoi(key.c_str() + 2);
-        if (key.compare(0, 2, "v=") == 0) height = atoi(key.c_str() + 2);
+        std::string pair = keys.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+        if (pair.compare(0, wanted.size(), wanted) == 0) return atoi(pair.c_str() + wanted.size());
         at = comma == std::string::npos ? keys.size() : comma + 1;
     }
-    if (!transmitAndShow || !rgb || width <= 0 || height <= 0) return "a first chunk of keys " + keys;
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.assign(static_cast<size_t>(width) * height, 0);
+    return -1;
+}
+
+static bool hasKey(const std::string& keys, const std::string& pair) {
+    return ("," + keys + ",").find("," + pair + ",") != std::string::npos;
+}
+
+static std::string fromBase64(const std::string& digits, std::string& bytes) {
+    uint32_t bits = 0;
+    int count = 0;
+    for (char digit : digits) {
+        if (digit == '=') break;
+        int value = base64Value(digit);
+        if (value < 0) return "a payload that is not base64";
+        bits = bits << 6 | static_cast<uint32_t>(value);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            bytes += static_cast<char>(bits >> count & 0xFF);
+        }
+    }
     return "";
 }
 
+static std::string inflated(const std::string& bytes, size_t size, std::string& out) {
+    out.assign(size, '\0');
+    uLongf length = size;
+    if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                   bytes.size()) != Z_OK ||
+        length != size)
+        return "a payload that does not inflate to " + std::to_string(size) + " bytes";
+    return "";
+}
+
+// One pixel of the payload, RGB or RGBA: its colour, -1 where transparent, -2 where neither.
+static int pixelColour(const std::string& raw, size_t i, int bytesPerPixel) {
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(raw.data()) + i * bytesPerPixel;
+    if (bytesPerPixel == 4 && at[3] == 0) return -1;
+    if (bytesPerPixel == 4 && at[3] != 255) return -2;
+    int colour = colourOf(uint32_t{at[0]} << 16 | uint32_t{at[1]} << 8 | at[2]);
+    return colour < 0 ? -2 : colour;
+}
+
+// The whole image (a=T, RGB, the 80 x 25 cells from the top left) or an
+// edit of it (a=f on frame 1, RGBA, transparent pixels keeping the image's).
 std::string applyKittyFrame(const std::string& frame, Picture& picture) {
     const std::string start = "\x1b[1;1H";
-    if (frame.compare(0, start.size(), start) != 0) return "no cursor move to the top left";
-    std::string payload;
+    bool whole = frame.compare(0, start.size(), start) == 0;
+    std::string keys, digits;
     bool more = true;
-    for (size_t at = start.size(); more;) {
+    for (size_t at = whole ? start.size() : 0; more;) {
         size_t end = frame.find("\x1b\\", at), semicolon = frame.find(';', at);
         if (frame.compare(at, 3, "\x1b_G") != 0 || end == std::string::npos || semicolon > end)
             return "no whole chunk at byte " + std::to_string(at);
-        std::string keys = frame.substr(at + 3, semicolon - at - 3);
-        if (at == start.size()) {
-            std::string problem = readKittyHeader(keys, picture);
-            if (!problem.empty()) return problem;
-        }
-        more = keys.find("m=1") != std::string::npos;
-        payload += frame.substr(semicolon + 1, end - semicolon - 1);
+        std::string chunkKeys = frame.substr(at + 3, semicolon - at - 3);
+        if (keys.empty()) keys = chunkKeys;
+        more = hasKey(chunkKeys, "m=1");
+        digits += frame.substr(semicolon + 1, end - semicolon - 1);
         at = end + 2;
         if (!more && at != frame.size()) return "bytes after the last chunk";
     }
-    if (payload.size() != 4 * picture.pixels.size()) return "a payload of " + std::to_string(payload.size());
-    for (size_t i = 0; i < picture.pixels.size(); ++i) {
-        uint32_t rgb = 0;
-        for (int k = 0; k < 4; ++k) {
-            int value = base64Value(payload[4 * i + k]);
-            if (value < 0) return "a payload that is not base64";
-            rgb = rgb << 6 | static_cast<uint32_t>(value);
-        }
-        int colour = colourOf(rgb);
-        if (colour < 0) return "a pixel in a colour that is none of the 16";
-        picture.pixels[i] = static_cast<uint8_t>(colour);
+    int x = whole ? 0 : keyNumber(keys, "x"), y = whole ? 0 : keyNumber(keys, "y");
+    int width = keyNumber(keys, "s"), height = keyNumber(keys, "v");
+    bool known = whole ? hasKey(keys, "a=T") && hasKey(keys, "f=24") && hasKey(keys, "c=80") && hasKey(keys, "r=25")
+                       : hasKey(keys, "a=f") && hasKey(keys, "r=1") && hasKey(keys, "f=32");
+    if (!known || !hasKey(keys, "o=z") || !hasKey(keys, "i=1") || width <= 0 || height <= 0 || x < 0 || y < 0)
+        return "a first chunk of keys " + keys;
+    if (whole) {
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.assign(static_cast<size_t>(width) * height, 0);
+    } else if (x + width > picture.width || y + height > picture.height) {
+        return "an edit outside the image: keys " + keys;
     }
+    std::string compressed, raw;
+    int bytesPerPixel = whole ? 3 : 4;
+    std::string problem = fromBase64(digits, compressed);
+    if (problem.empty()) problem = inflated(compressed, static_cast<size_t>(bytesPerPixel) * width * height, raw);
+    if (!problem.empty()) return problem;
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            int colour = pixelColour(raw, static_cast<size_t>(row) * width + column, bytesPerPixel);
+            if (colour == -2) return "a pixel in a colour that is none of the 16";
+            if (colour >= 0)
+                picture.pixels[static_cast<size_t>(y + row) * picture.width + x + column] = static_cast<uint8_t>(colour);
+        }
     return "";
 }

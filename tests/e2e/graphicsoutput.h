@@ -22,8 +22,10 @@ struct Picture {
 };
 
 // The sixel images of a frame, each placed at column 1 of the cell row the
-// cursor was moved to, painted over the picture; "" or what is wrong.
+// cursor was moved to, painted over the picture where they are not
+// transparent; "" or what is wrong.
 std::string applySixelFrame(const std::string& frame, int cellHeight, Picture& picture);
-// A frame of one kitty image of 24-bit RGB in chunks, as the picture it
-// replaces the old one with; "" or what is wrong.
+// A frame of kitty graphics, zlib-compressed in chunks: the whole image in
+// RGB, which replaces the picture, or an edit of it in RGBA, painted over it
+// where not transparent; "" or what is wrong.
 std::string applyKittyFrame(const std::string& frame, Picture& picture);

@@ -60,6 +60,9 @@ bool replayUntilShown(PixelReplay& replay, long limit, long& fewestMismatched) {
 
 enum Protocol { sixel, kitty };
 
+// A frame interval's lines at the launcher's pace, 8000 a second and 30 frames a second.
+const long firstBurst = 8000 * 33 / 1000;
+
 // Every frame in the output painted over the picture in turn; the lines that each frame shows.
 std::vector<long> linesOfEachFrame(const std::string& written, size_t from, Protocol protocol, int cellHeight,
                                    Picture picture, std::string& problem) {
@@ -139,7 +142,7 @@ TEST(PixelScreensaver, SixelImagesShowTheFrameBufferScaledToTheCells) {
         EXPECT_GE(lines.size(), 6u) << c.what;
         EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << c.what;
         if (!lines.empty()) {
-            EXPECT_EQ(lines[0], 1) << c.what << ": the first frame shows the first line alone";
+            EXPECT_GE(lines[0], firstBurst) << c.what << ": the first frame shows the first burst of lines";
         }
         EXPECT_EQ(paceProblem(lines, shown), "") << c.what;
         // Images in sixel display mode (no scrolling at the bottom row) from before the first frame;
@@ -172,7 +175,7 @@ TEST(PixelScreensaver, KittyImagesAreTheFrameBufferItselfAndGoAwayAfter) {
     EXPECT_GE(lines.size(), 6u);
     EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
     if (!lines.empty()) {
-        EXPECT_EQ(lines[0], 1) << "the first frame shows the first line alone";
+        EXPECT_GE(lines[0], firstBurst) << "the first frame shows the first burst of lines";
     }
     EXPECT_EQ(paceProblem(lines, shown), "");
     // Leaving takes the image away before the text screen comes back.

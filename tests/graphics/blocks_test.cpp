@@ -6,6 +6,7 @@
 #include <sstream>
 #include <utility>
 
+#include "frames.h"
 #include "platform/posix/graphics/blocks.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
                         static_cast<uint8_t>(pixel == '.' ? 0 : pixel <= '9' ? pixel - '0' : pixel - 'a' + 10);
                 }
         ASSERT_EQ(y, c.row * 480 / 25) << where.str() << ": the art fills the cell's frame rows";
-        presentBlocks(frame, c.glyphs, c.backgroundColours, cells);
+        presentBlocks(frame, unknownFrame(), c.glyphs, c.backgroundColours, cells);
         const BlockCell& cell = cells[c.row - 1][c.column - 1];
         EXPECT_EQ((std::vector<int>{cell.codePoint, cell.foreground, cell.background}),
                   (std::vector<int>{c.codePoint, c.foreground, c.background}))
@@ -93,6 +94,39 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
                 others += !blank && !(row == c.row - 1 && column == c.column - 1);
             }
         EXPECT_EQ(others, 0) << where.str() << ": cells elsewhere not black";
+    }
+}
+
+class BlockFrames : public ScreensaverFrames {};
+
+// Against the frame before, only the cells with a changed pixel are chosen
+// again, and they come out as if the whole frame had been chosen afresh.
+TEST_F(BlockFrames, OnlyTheCellsWithChangedPixelsAreChosenAgain) {
+    const Picture& before = frameAfter(300);
+    const Picture& after = frameAfter(330);
+    const BlockCell untouched{0x41, 7, 7};
+    static BlockScreen fresh, again;
+    for (BlockGlyphs glyphs : {halfBlocks, quadrantBlocks, sextantBlocks, brailleDots, wholeCells}) {
+        presentBlocks(asFrame(after), unknownFrame(), glyphs, 16, fresh);
+        for (auto& row : again)
+            for (BlockCell& cell : row) cell = untouched;
+        presentBlocks(asFrame(after), asFrame(before), glyphs, 16, again);
+        int chosen = 0;
+        for (int row = 0; row < 25; ++row)
+            for (int column = 0; column < 80; ++column) {
+                bool changed = false;
+                for (int y = row * 480 / 25; y < (row + 1) * 480 / 25; ++y)
+                    changed |= std::memcmp(&before.pixels[y * 640 + column * 8], &after.pixels[y * 640 + column * 8], 8) != 0;
+                const BlockCell& got = again[row][column];
+                const BlockCell& wanted = changed ? fresh[row][column] : untouched;
+                chosen += changed;
+                EXPECT_EQ((std::vector<int>{got.codePoint, got.foreground, got.background}),
+                          (std::vector<int>{wanted.codePoint, wanted.foreground, wanted.background}))
+                    << glyphsName(glyphs) << ", cell " << row + 1 << ", " << column + 1
+                    << (changed ? ": changed" : ": unchanged");
+            }
+        EXPECT_GT(chosen, 0) << glyphsName(glyphs);
+        EXPECT_LT(chosen, 80 * 25 / 2) << glyphsName(glyphs);
     }
 }
 

@@ -98,3 +98,17 @@ void ScreensaverFrames::drawLines(int count) {
     scriptKey("x");
     runProgram();
 }
+
+const Picture& ScreensaverFrames::frameAfter(int lines) {
+    auto found = frames.find(lines);
+    if (found != frames.end()) return found->second;
+    virtualStart();
+    drawLines(lines);
+    return frames.emplace(lines, pictureOf(frameBuffer)).first->second;
+}
+
+const FramePixels& unknownFrame() {
+    static FramePixels unknown;
+    std::memset(unknown, 0xFF, sizeof unknown);
+    return unknown;
+}

@@ -3,6 +3,7 @@
 // to a cell size by the documented mapping.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,13 @@ protected:
     // Starts the program, presses Escape and ends the screensaver with a key
     // after this many lines; frameBuffer then holds them.
     void drawLines(int count);
+    // The frame after this many lines, drawn once per test.
+    const Picture& frameAfter(int lines);
+    std::map<int, Picture> frames;
 };
+
+// A frame the terminal is not known to show: 255 is no colour.
+const FramePixels& unknownFrame();
 
 // A 640 x 480 picture as the presenters take a frame.
 const FramePixels& asFrame(const Picture& picture);

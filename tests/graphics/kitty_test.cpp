@@ -1,10 +1,14 @@
-// The kitty graphics frame taken apart as the terminal reads it: chunks,
-// keys, base64, and the RGB pixels of the frame scaled to the cells.
+// The kitty graphics frames taken apart as the terminal reads them: chunks,
+// keys, base64, zlib, and the pixels: the whole image in RGB, then edits of
+// it in RGBA whose transparent pixels keep what the image holds.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
+
+#include <zlib.h>
 
 #include "frames.h"
 #include "platform/memory/framebuffer.h"
@@ -56,53 +60,214 @@ std::string fromBase64(const std::string& digits) {
     return bytes;
 }
 
+std::string inflated(const std::string& bytes) {
+    std::string out(64 << 20, '\0');
+    uLongf length = out.size();
+    if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(bytes.data()),
+                   bytes.size()) != Z_OK)
+        return "";
+    out.resize(length);
+    return out;
+}
+
+int colourOf(uint32_t rgb) {
+    for (int colour = 0; colour < 16; ++colour)
+        if (vgaColours[colour] == rgb) return colour;
+    return -1;
+}
+
+// One command of chunks as the terminal puts it together: the first chunk's
+// keys, the payload of them all inflated; "" or what is wrong with it.
+struct Command {
+    std::map<std::string, std::string> keys;
+    std::string pixels;
+};
+
+std::string readCommand(const std::string& stream, Command& command) {
+    std::vector<Chunk> chunks;
+    if (!readChunks(stream, chunks) || chunks.empty()) return "not graphics commands";
+    std::string digits;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+        std::map<std::string, std::string> keys = chunks[i].keys;
+        std::string more = keys["m"];
+        keys.erase("m");
+        if (more != (i + 1 < chunks.size() ? "1" : "0")) return "chunk " + std::to_string(i) + " with m=" + more;
+        if (i > 0 && keys != std::map<std::string, std::string>{{"q", "2"}})
+            return "chunk " + std::to_string(i) + " with keys beyond m and q";
+        if (chunks[i].payload.size() > 4096 || chunks[i].payload.size() % 4 != 0)
+            return "chunk " + std::to_string(i) + " of " + std::to_string(chunks[i].payload.size()) + " digits";
+        digits += chunks[i].payload;
+    }
+    command.keys = chunks[0].keys;
+    command.keys.erase("m");
+    command.pixels = inflated(fromBase64(digits));
+    return command.pixels.empty() ? "a payload that does not inflate" : "";
+}
+
+// The image as the terminal holds it.
+struct KittyImage {
+    Picture picture = blankPicture(0, 0);
+    bool placed = false;
+};
+
+int number(const std::map<std::string, std::string>& keys, const char* key) {
+    auto found = keys.find(key);
+    return found == keys.end() ? -1 : std::atoi(found->second.c_str());
+}
+
+// A whole image placed over the 80 x 25 cells.
+std::string applyWhole(const Command& command, uint32_t imageId, KittyImage& image) {
+    int width = number(command.keys, "s"), height = number(command.keys, "v");
+    const std::map<std::string, std::string> wanted = {
+        {"a", "T"},  {"f", "24"}, {"o", "z"}, {"s", std::to_string(width)}, {"v", std::to_string(height)},
+        {"i", std::to_string(imageId)}, {"p", "1"}, {"c", "80"}, {"r", "25"}, {"C", "1"}, {"q", "2"}};
+    if (command.keys != wanted || width <= 0 || height <= 0) return "a whole image's keys unlike a=T,f=24,o=z,...";
+    if (command.pixels.size() != 3 * static_cast<size_t>(width) * height) return "RGB of another size";
+    image.picture = blankPicture(width, height);
+    for (size_t i = 0; i < image.picture.pixels.size(); ++i) {
+        int colour = colourOf(uint32_t{uint8_t(command.pixels[3 * i])} << 16 |
+                              uint32_t{uint8_t(command.pixels[3 * i + 1])} << 8 | uint8_t(command.pixels[3 * i + 2]));
+        if (colour < 0) return "a pixel in none of the 16 colours";
+        image.picture.pixels[i] = static_cast<uint8_t>(colour);
+    }
+    image.placed = true;
+    return "";
+}
+
+// An edit of the root frame: opaque pixels replace the image's, transparent
+// ones keep them. 'painted' marks the pixels it replaced.
+std::string applyEdit(const Command& command, uint32_t imageId, KittyImage& image, std::vector<bool>& painted) {
+    int x = number(command.keys, "x"), y = number(command.keys, "y");
+    int width = number(command.keys, "s"), height = number(command.keys, "v");
+    const std::map<std::string, std::string> wanted = {
+        {"a", "f"}, {"r", "1"}, {"f", "32"}, {"o", "z"}, {"i", std::to_string(imageId)}, {"x", std::to_string(x)},
+        {"y", std::to_string(y)}, {"s", std::to_string(width)}, {"v", std::to_string(height)}, {"q", "2"}};
+    if (command.keys != wanted) return "an edit's keys unlike a=f,r=1,f=32,o=z,...";
+    if (!image.placed) return "an edit before the image";
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > image.picture.width ||
+        y + height > image.picture.height)
+        return "an edit outside the image";
+    if (command.pixels.size() != 4 * static_cast<size_t>(width) * height) return "RGBA of another size";
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const char* pixel = &command.pixels[4 * (static_cast<size_t>(row) * width + column)];
+            uint8_t alpha = uint8_t(pixel[3]);
+            if (alpha == 0) continue;
+            int colour = colourOf(uint32_t{uint8_t(pixel[0])} << 16 | uint32_t{uint8_t(pixel[1])} << 8 |
+                                  uint8_t(pixel[2]));
+            if (alpha != 255 || colour < 0) return "a pixel neither transparent nor one of the 16 colours";
+            size_t at = static_cast<size_t>(y + row) * image.picture.width + x + column;
+            image.picture.pixels[at] = static_cast<uint8_t>(colour);
+            painted[at] = true;
+        }
+    return "";
+}
+
+// One frame's output applied to the image: "" or what is wrong with it.
+std::string applyKitty(const Text& out, uint32_t imageId, KittyImage& image, std::vector<bool>& painted,
+                       bool& whole) {
+    std::string stream(out.bytes ? out.bytes : "", out.length);
+    whole = stream.compare(0, 6, "\x1b[1;1H") == 0;
+    Command command;
+    std::string problem = readCommand(whole ? stream.substr(6) : stream, command);
+    if (!problem.empty()) return problem;
+    painted.assign(image.picture.pixels.size(), false);
+    return whole ? applyWhole(command, imageId, image) : applyEdit(command, imageId, image, painted);
+}
+
+std::unique_ptr<ImageScale> scaleFor(int cellWidth, int cellHeight) {
+    auto scale = std::make_unique<ImageScale>();
+    if (cellWidth == 0) {
+        setFrameSizedImage(*scale);
+    } else {
+        setImageScale(*scale, cellWidth, cellHeight);
+    }
+    return scale;
+}
+
 class KittyFrames : public ScreensaverFrames {};
 
-TEST_F(KittyFrames, TheFrameIsTheScaledPictureInRgbChunkedAt4096) {
-    drawLines(1000);
-    Picture frame = pictureOf(frameBuffer);
-    // 8 x 16 cells make exactly 250 full chunks; the others end on a short one.
-    for (auto [cellWidth, cellHeight] : {std::pair{8, 16}, std::pair{10, 20}, std::pair{1, 1}, std::pair{7, 15}}) {
+TEST_F(KittyFrames, TheWholeFrameIsTheScaledPictureChunkedAt4096) {
+    const Picture& frame = frameAfter(1000);
+    // Cells of 0 x 0: the frame's own 640 x 480, as the launcher sends it.
+    for (auto [cellWidth, cellHeight] : {std::pair{0, 0}, std::pair{8, 16}, std::pair{10, 20}, std::pair{1, 1}, std::pair{7, 15}}) {
         std::ostringstream where;
         where << "cells " << cellWidth << " x " << cellHeight;
-        auto scale = std::make_unique<ImageScale>();
-        setImageScale(*scale, cellWidth, cellHeight);
+        auto scale = scaleFor(cellWidth, cellHeight);
         Text out;
         encodeKittyFrame(asFrame(frame), *scale, 7, out);
-        std::string stream(out.bytes, out.length);
-        ASSERT_EQ(stream.compare(0, 6, "\x1b[1;1H"), 0) << where.str() << ": placed at the top-left cell";
-        std::vector<Chunk> chunks;
-        ASSERT_TRUE(readChunks(stream.substr(6), chunks)) << where.str();
-        ASSERT_FALSE(chunks.empty());
-        std::map<std::string, std::string> first = chunks[0].keys;
-        first.erase("m");
-        const std::map<std::string, std::string> wanted = {
-            {"a", "T"}, {"f", "24"}, {"s", std::to_string(80 * cellWidth)}, {"v", std::to_string(25 * cellHeight)},
-            {"i", "7"}, {"p", "1"},  {"c", "80"}, {"r", "25"}, {"C", "1"}, {"q", "2"}};
-        EXPECT_EQ(first, wanted) << where.str();
-        std::string digits;
-        for (size_t i = 0; i < chunks.size(); ++i) {
-            std::map<std::string, std::string> keys = chunks[i].keys;
-            EXPECT_EQ(chunks[i].keys["m"], i + 1 < chunks.size() ? "1" : "0") << where.str() << ": chunk " << i;
-            keys.erase("m");
-            if (i > 0) {
-                EXPECT_EQ(keys, (std::map<std::string, std::string>{{"q", "2"}})) << where.str() << ": chunk " << i;
+        KittyImage image;
+        std::vector<bool> painted;
+        bool whole = false;
+        EXPECT_EQ(applyKitty(out, 7, image, painted, whole), "") << where.str();
+        EXPECT_TRUE(whole) << where.str() << ": placed at the top-left cell";
+        Picture expected = cellWidth == 0 ? frame : scaledPicture(asFrame(frame), cellWidth, cellHeight);
+        EXPECT_EQ(firstDifference(image.picture, expected), "") << where.str();
+    }
+}
+
+// The rectangle of an edit, from the pixels it painted: each edge holds one.
+std::string paintedUnlikeChanges(const std::vector<bool>& painted, const Picture& before, const Picture& after) {
+    for (size_t i = 0; i < painted.size(); ++i)
+        if (painted[i] != (before.pixels[i] != after.pixels[i]))
+            return std::string(painted[i] ? "painted unchanged" : "left changed") + " pixel (" +
+                   std::to_string(i % after.width) + ", " + std::to_string(i / after.width) + ")";
+    return "";
+}
+
+// The screensaver's frames one after another, each sent against the one
+// before: the image the terminal holds is the frame after every one.
+TEST_F(KittyFrames, EditsOfTheImageGiveEachFrameAndPaintOnlyWhatChanged) {
+    const int lines[] = {1, 100, 101, 1000, 1260, 5000, 20000};
+    for (auto [cellWidth, cellHeight] : {std::pair{0, 0}, std::pair{10, 20}, std::pair{7, 13}}) {
+        auto scale = scaleFor(cellWidth, cellHeight);
+        KittyImage image;
+        const FramePixels* before = &unknownFrame();
+        Picture shown = blankPicture(scale->width, scale->height);
+        for (int count : lines) {
+            std::ostringstream where;
+            where << "cells " << cellWidth << " x " << cellHeight << ", the frame after " << count << " lines";
+            const Picture& frame = frameAfter(count);
+            Picture wanted = cellWidth == 0 ? frame : scaledPicture(asFrame(frame), cellWidth, cellHeight);
+            Text out;
+            encodeKittyChanges(asFrame(frame), *before, *scale, 1, out);
+            std::vector<bool> painted;
+            bool whole = false;
+            ASSERT_EQ(applyKitty(out, 1, image, painted, whole), "") << where.str();
+            long changed = 0;
+            for (size_t i = 0; i < wanted.pixels.size(); ++i) changed += wanted.pixels[i] != shown.pixels[i];
+            bool most = before == &unknownFrame() || 2 * changed > static_cast<long>(wanted.pixels.size());
+            EXPECT_EQ(whole, most) << where.str() << ": the whole image where most of it changed, else an edit";
+            if (!whole) {
+                EXPECT_EQ(paintedUnlikeChanges(painted, shown, wanted), "") << where.str();
             }
-            EXPECT_LE(chunks[i].payload.size(), 4096u) << where.str() << ": chunk " << i;
-            EXPECT_EQ(chunks[i].payload.size() % 4, 0u) << where.str() << ": chunk " << i;
-            digits += chunks[i].payload;
+            EXPECT_EQ(firstDifference(image.picture, wanted), "") << where.str();
+            shown = wanted;
+            before = &asFrame(frame);
         }
-        std::string rgb = fromBase64(digits);
-        Picture expected = scaledPicture(asFrame(frame), cellWidth, cellHeight);
-        ASSERT_EQ(rgb.size(), 3 * expected.pixels.size()) << where.str();
-        size_t wrong = 0, firstWrong = 0;
-        for (size_t i = 0; i < expected.pixels.size(); ++i) {
-            uint32_t got = uint32_t{uint8_t(rgb[3 * i])} << 16 | uint32_t{uint8_t(rgb[3 * i + 1])} << 8 |
-                           uint8_t(rgb[3 * i + 2]);
-            if (got == vgaColours[expected.pixels[i]]) continue;
-            if (wrong++ == 0) firstWrong = i;
+    }
+}
+
+TEST(KittyChanges, NothingChangedSendsNothingAndMostChangedSendsTheWholeImage) {
+    static FramePixels before, after;
+    auto scale = scaleFor(0, 0);
+    struct Case {
+        const char* what;
+        int changedRows;  // of the frame's 480, from the top, to colour 9
+        const char* starts;
+    };
+    const Case cases[] = {{"nothing", 0, ""}, {"a third", 160, "\x1b_Ga=f,"}, {"two thirds", 320, "\x1b[1;1H\x1b_Ga=T,"}};
+    for (const Case& c : cases) {
+        std::memset(before, 4, sizeof before);
+        std::memcpy(after, before, sizeof after);
+        std::memset(after, 9, static_cast<size_t>(c.changedRows) * 640);
+        Text out;
+        encodeKittyChanges(after, before, *scale, 1, out);
+        std::string stream(out.bytes ? out.bytes : "", out.length);
+        EXPECT_EQ(stream.substr(0, std::strlen(c.starts)), c.starts) << c.what;
+        if (c.changedRows == 0) {
+            EXPECT_EQ(stream, "") << c.what;
         }
-        EXPECT_EQ(wrong, 0u) << where.str() << ": first at pixel " << firstWrong;
     }
 }
 

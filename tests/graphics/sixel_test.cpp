@@ -1,5 +1,5 @@
-// The sixel encoder read back by libsixel: the whole frame, and only the
-// changed cell rows painted over the previous image.
+// The sixel encoder read back by libsixel: the whole frame, and then only
+// the changed pixels painted over the picture the images before left.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -22,6 +22,7 @@ const uint32_t vgaColours[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA000
 // Sixel colours are percentages: 170 and 85 come back within one percent.
 void expectVgaRegisters(const SixelImage& image, const std::string& where) {
     std::set<int> used(image.picture.pixels.begin(), image.picture.pixels.end());
+    used.erase(transparentPixel);
     for (int colour : used) {
         ASSERT_LT(colour, static_cast<int>(image.registers.size())) << where;
         for (int shift : {16, 8, 0}) {
@@ -44,23 +45,11 @@ std::vector<SixelImage> decoded(const Text& stream, const std::string& where) {
     return images;
 }
 
-class SixelFrames : public ScreensaverFrames {
-protected:
-    // The frame after this many lines, drawn once per test.
-    const Picture& frameAfter(int lines) {
-        auto found = frames.find(lines);
-        if (found != frames.end()) return found->second;
-        virtualStart();
-        drawLines(lines);
-        return frames.emplace(lines, pictureOf(frameBuffer)).first->second;
-    }
-    std::map<int, Picture> frames;
-};
+class SixelFrames : public ScreensaverFrames {};
 
-// A frame with every row changed, as the first frame of a screensaver.
+// A frame the terminal is not known to show, as the first frame of a screensaver.
 void encodeWholeFrame(const FramePixels& frame, const ImageScale& scale, Text& out) {
-    std::vector<uint32_t> every(graphicsHeight / 32 + 1, ~0u);
-    encodeSixelDownToChanges(frame, scale, every.data(), out);
+    encodeSixelChanges(frame, unknownFrame(), scale, out);
 }
 
 TEST_F(SixelFrames, TheWholeFrameDecodesToTheFrameScaledToTheCells) {
@@ -95,81 +84,92 @@ TEST_F(SixelFrames, AReportedCellSizeOutOfRangeIsTakenAtTheNearestLimit) {
     EXPECT_EQ(firstDifference(images[0].picture, scaledPicture(asFrame(frame), 1, maxCellHeight)), "");
 }
 
-// Cell row r is sent when an image row in it shows a marked frame row.
-std::set<int> cellRowsShowing(const std::vector<int>& frameRows, int cellHeight) {
-    int height = 25 * cellHeight;
-    std::set<int> marked(frameRows.begin(), frameRows.end()), rows;
-    for (int y = 0; y < height; ++y)
-        if (marked.count((2 * y + 1) * 480 / (2 * height))) rows.insert(y / cellHeight + 1);
-    return rows;
+// Where the image paints a pixel that did not change, or leaves one that did.
+std::string paintedUnlikeChanges(const Picture& image, const Picture& before, const Picture& after) {
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        bool painted = image.pixels[i] != transparentPixel, changed = before.pixels[i] != after.pixels[i];
+        if (painted != changed)
+            return std::string(painted ? "painted unchanged" : "left changed") + " pixel (" +
+                   std::to_string(i % image.width) + ", " + std::to_string(i / image.width) + ")";
+    }
+    return "";
 }
 
-std::vector<uint32_t> markedRows(const std::vector<int>& frameRows) {
-    std::vector<uint32_t> bits(graphicsHeight / 32 + 1, 0);
-    for (int y : frameRows) bits[y >> 5] |= 1u << (y & 31);
-    return bits;
+// The last image row with a changed pixel.
+int lastChangedRow(const Picture& before, const Picture& after) {
+    int last = -1;
+    for (int y = 0; y < after.height; ++y)
+        if (std::memcmp(&before.pixels[static_cast<size_t>(y) * after.width],
+                        &after.pixels[static_cast<size_t>(y) * after.width], after.width) != 0)
+            last = y;
+    return last;
 }
 
-TEST_F(SixelFrames, ChangedRowsPaintedOverThePreviousImageGiveTheNewFrame) {
-    const Picture& before = frameAfter(100);
-    const Picture& after = frameAfter(1000);
-    std::vector<int> differing;
-    for (int y = 0; y < graphicsHeight; ++y)
-        if (std::memcmp(&before.pixels[y * 640], &after.pixels[y * 640], 640) != 0) differing.push_back(y);
-    ASSERT_FALSE(differing.empty());
-    std::vector<uint32_t> bits = markedRows(differing);
+// Each frame's image painted over the picture the ones before it left: the
+// screensaver's frames one after another, as the terminal shows them.
+TEST_F(SixelFrames, EachImagePaintsOnlyTheChangedPixelsOverThePictureBefore) {
+    const int lines[] = {1, 100, 101, 1000, 1260, 5000, 20000};
     for (auto [cellWidth, cellHeight] : {std::pair{8, 16}, std::pair{10, 20}, std::pair{7, 13}, std::pair{12, 24}}) {
-        std::ostringstream where;
-        where << "cells " << cellWidth << " x " << cellHeight;
         auto scale = scaleFor(cellWidth, cellHeight);
-        Text stream;
-        encodeSixelDownToChanges(asFrame(after), *scale, bits.data(), stream);
-        std::vector<SixelImage> images = decoded(stream, where.str());
-        Picture shown = scaledPicture(asFrame(before), cellWidth, cellHeight);
-        applySixelImages(shown, images, cellHeight);
-        EXPECT_EQ(firstDifference(shown, scaledPicture(asFrame(after), cellWidth, cellHeight)), "") << where.str();
-        std::set<int> sent;
-        for (const SixelImage& image : images) {
-            EXPECT_EQ(image.picture.height % cellHeight, 0) << where.str() << ": image at row " << image.row;
-            for (int row = image.row; row < image.row + image.picture.height / cellHeight; ++row)
-                EXPECT_TRUE(sent.insert(row).second) << where.str() << ": row " << row << " sent twice";
+        Picture shown = blankPicture(80 * cellWidth, 25 * cellHeight);
+        const FramePixels* before = &unknownFrame();
+        for (int count : lines) {
+            std::ostringstream where;
+            where << "cells " << cellWidth << " x " << cellHeight << ", the frame after " << count << " lines";
+            const Picture& frame = frameAfter(count);
+            Picture wanted = scaledPicture(asFrame(frame), cellWidth, cellHeight);
+            Text stream;
+            encodeSixelChanges(asFrame(frame), *before, *scale, stream);
+            std::vector<SixelImage> images = decoded(stream, where.str());
+            ASSERT_EQ(images.size(), 1u) << where.str();
+            const SixelImage& image = images[0];
+            EXPECT_EQ(image.row, 1) << where.str();
+            if (before != &unknownFrame()) {
+                Picture full = image.picture;
+                full.height = wanted.height;
+                full.pixels.resize(wanted.pixels.size(), transparentPixel);
+                EXPECT_EQ(paintedUnlikeChanges(full, shown, wanted), "") << where.str();
+                EXPECT_EQ(image.picture.height, std::min(lastChangedRow(shown, wanted) / 6 * 6 + 6, wanted.height))
+                    << where.str() << ": the image ends with the last band that changed";
+            }
+            expectVgaRegisters(image, where.str());
+            applySixelImages(shown, images, cellHeight);
+            EXPECT_EQ(firstDifference(shown, wanted), "") << where.str();
+            before = &asFrame(frame);
         }
-        std::set<int> fromTheTop;
-        for (int row = 1; row <= *cellRowsShowing(differing, cellHeight).rbegin(); ++row) fromTheTop.insert(row);
-        EXPECT_EQ(sent, fromTheTop) << where.str();
     }
 }
 
-TEST(SixelChanges, FromTheTopDownToTheLastMarkedCellRowIsOneImage) {
+TEST(SixelChanges, TheImageSkipsTheBandsAboveTheFirstChangeAndEndsWithTheLast) {
     // 8 x 16 cells: image row y shows frame row (2y + 1) * 480 / 800; frame
     // rows 2, 8, ..., 20, ... fall between image rows and are never shown.
     struct Case {
         std::vector<int> frameRows;
-        std::string images;
+        std::string image;  // bands skipped + the image's height; "" for none
     };
     const Case cases[] = {
-        {{}, ""}, {{20}, ""}, {{0}, "1+1"}, {{18, 19}, "1+2"}, {{0, 240, 479}, "1+25"}, {{40, 21}, "1+3"},
+        {{}, ""}, {{20}, ""}, {{0}, "0+6"}, {{18, 19}, "2+18"}, {{240}, "33+204"}, {{0, 240, 479}, "0+400"},
+        {{40, 21}, "2+36"},
     };
-    static FramePixels frame;
+    static FramePixels before, after;
     for (int y = 0; y < graphicsHeight; ++y)
-        for (int x = 0; x < graphicsWidth; ++x) frame[y][x] = static_cast<uint8_t>((x / 3 + y) % 16);
+        for (int x = 0; x < graphicsWidth; ++x) before[y][x] = after[y][x] = static_cast<uint8_t>((x / 3 + y) % 16);
     auto scale = scaleFor(8, 16);
     for (const Case& c : cases) {
         std::ostringstream rows;
         for (int y : c.frameRows) rows << y << " ";
-        std::vector<uint32_t> bits = markedRows(c.frameRows);
+        std::memcpy(after, before, sizeof after);
+        for (int y : c.frameRows) after[y][100] = static_cast<uint8_t>((after[y][100] + 1) % 16);
         Text stream;
-        encodeSixelDownToChanges(frame, *scale, bits.data(), stream);
-        std::ostringstream images;
-        for (const SixelImage& image : decoded(stream, rows.str())) {
-            images << (images.tellp() > 0 ? " " : "") << image.row << "+" << image.picture.height / 16;
-            int cellRows = image.picture.height / 16;
-            Picture top = blankPicture(640, 16 * cellRows);
-            Picture whole = scaledPicture(frame, 8, 16);
-            std::memcpy(top.pixels.data(), whole.pixels.data(), top.pixels.size());
-            EXPECT_EQ(firstDifference(image.picture, top), "") << "frame rows " << rows.str();
+        encodeSixelChanges(after, before, *scale, stream);
+        std::string all(stream.bytes, stream.length);
+        std::ostringstream image;
+        for (const SixelImage& decodedImage : decoded(stream, rows.str())) {
+            size_t start = all.find("\"1;1;");
+            start = all.find_first_not_of("0123456789;", start + 5);
+            image << all.find_first_not_of('-', start) - start << "+" << decodedImage.picture.height;
         }
-        EXPECT_EQ(images.str(), c.images) << "frame rows " << rows.str();
+        EXPECT_EQ(image.str(), c.image) << "frame rows " << rows.str();
     }
 }
 

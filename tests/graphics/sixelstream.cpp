@@ -53,8 +53,9 @@ void applySixelImages(Picture& picture, const std::vector<SixelImage>& images, i
     for (const SixelImage& image : images) {
         int top = (image.row - 1) * cellHeight;
         for (int y = 0; y < image.picture.height && top + y < picture.height; ++y)
-            for (int x = 0; x < image.picture.width && x < picture.width; ++x)
-                picture.pixels[static_cast<size_t>(top + y) * picture.width + x] =
-                    image.picture.pixels[static_cast<size_t>(y) * image.picture.width + x];
+            for (int x = 0; x < image.picture.width && x < picture.width; ++x) {
+                uint8_t pixel = image.picture.pixels[static_cast<size_t>(y) * image.picture.width + x];
+                if (pixel != transparentPixel) picture.pixels[static_cast<size_t>(top + y) * picture.width + x] = pixel;
+            }
     }
 }

@@ -61,8 +61,10 @@ int32_t glyphOf(BlockGlyphs glyphs, int pattern) {
 // Frame row y of the first part row of 'partRow' among 25 x rows part rows.
 int partRowTop(int partRow, int rows) { return graphicsHeight * partRow / (screenRows * rows); }
 
-// Eight pixels of one colour, the usual case, are counted at once.
-void countCellRow(const FramePixels& frame, int row, PartGrid grid, PartCounts (&counts)[screenColumns]) {
+// Eight pixels of one colour, the usual case, are counted at once; only
+// the cells marked are counted.
+void countCellRow(const FramePixels& frame, int row, PartGrid grid, const bool (&counted)[screenColumns],
+                  PartCounts (&counts)[screenColumns]) {
     memset(counts, 0, sizeof counts);
     int shift = grid.columns == 2 ? 2 : 3;  // a pixel's part column is x / (8 / columns)
     for (int partRow = 0; partRow < grid.rows; ++partRow) {
@@ -71,6 +73,7 @@ void countCellRow(const FramePixels& frame, int row, PartGrid grid, PartCounts (
         for (int y = top; y < bottom; ++y) {
             const uint8_t* line = frame[y];
             for (int column = 0; column < screenColumns; ++column, line += cellPixelWidth) {
+                if (!counted[column]) continue;
                 uint8_t(*pixels)[16] = counts[column].pixels + partRow * grid.columns;
                 uint64_t eight;
                 memcpy(&eight, line, sizeof eight);
@@ -167,18 +170,37 @@ BlockCell finishedCell(Choice choice, BlockGlyphs glyphs, int parts, int backgro
                      static_cast<uint8_t>(choice.background)};
 }
 
+// Each cell's eight pixels of a frame row are compared at once.
+void findChangedCells(const FramePixels& frame, const FramePixels& shown, int row, bool (&changed)[screenColumns]) {
+    memset(changed, 0, sizeof changed);
+    for (int y = partRowTop(row, 1); y < partRowTop(row + 1, 1); ++y) {
+        if (memcmp(frame[y], shown[y], graphicsWidth) == 0) continue;
+        for (int column = 0; column < screenColumns; ++column) {
+            uint64_t now, before;
+            memcpy(&now, frame[y] + column * cellPixelWidth, sizeof now);
+            memcpy(&before, shown[y] + column * cellPixelWidth, sizeof before);
+            changed[column] |= now != before;
+        }
+    }
+}
+
 }  // namespace
 
-void presentBlocks(const FramePixels& frame, BlockGlyphs glyphs, int backgroundColours, BlockScreen& cells) {
+void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
+                   BlockScreen& cells) {
     PartGrid grid = partGrids[glyphs];
     int parts = grid.columns * grid.rows;
     backgroundColours = backgroundColours < 16 ? 8 : 16;
     PartCounts counts[screenColumns];
     for (int row = 0; row < screenRows; ++row) {
-        countCellRow(frame, row, grid, counts);
+        bool changed[screenColumns];
+        findChangedCells(frame, shown, row, changed);
+        if (memchr(changed, true, sizeof changed) == nullptr) continue;
+        countCellRow(frame, row, grid, changed, counts);
         if (grid.backgroundsOnly) foldToBackgrounds(counts, backgroundColours);
         for (int column = 0; column < screenColumns; ++column)
-            cells[row][column] = finishedCell(bestChoice(counts[column], parts, backgroundColours), glyphs, parts,
-                                              backgroundColours);
+            if (changed[column])
+                cells[row][column] = finishedCell(bestChoice(counts[column], parts, backgroundColours), glyphs, parts,
+                                                  backgroundColours);
     }
 }

@@ -26,4 +26,8 @@ typedef BlockCell BlockScreen[screenRows][screenColumns];
 // backgroundColours: 16, or 8 where the terminal has no bright backgrounds
 // (the background then stays within colours 0-7). A cell of one colour is a
 // blank in that background where it can be; the foreground is then the same.
-void presentBlocks(const FramePixels& frame, BlockGlyphs glyphs, int backgroundColours, BlockScreen& cells);
+// Only the cells with a pixel unlike 'shown' (the frame the cells were last
+// chosen for) are chosen again; the others keep what 'cells' holds. A shown
+// frame of a colour no pixel has (255) chooses every cell.
+void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
+                   BlockScreen& cells);

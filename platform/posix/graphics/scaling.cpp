@@ -24,12 +24,3 @@ void setFrameSizedImage(ImageScale& scale) {
     scale.height = graphicsHeight;
     mapSources(scale);
 }
-
-static bool frameRowMarked(const uint32_t* rowsChanged, int y) { return (rowsChanged[y >> 5] >> (y & 31) & 1) != 0; }
-
-bool cellRowChanged(const ImageScale& scale, const uint32_t* rowsChanged, int row) {
-    int top = row * scale.cellHeight;
-    for (int y = top; y < top + scale.cellHeight; ++y)
-        if (frameRowMarked(rowsChanged, scale.sourceY[y])) return true;
-    return false;
-}

@@ -25,6 +25,3 @@ void setImageScale(ImageScale& scale, int cellWidth, int cellHeight);
 // The frame's own 640 x 480 pixels, for a terminal that stretches an image
 // over the cells itself; the cell size is then only the nearest whole one.
 void setFrameSizedImage(ImageScale& scale);
-
-// Whether a frame row that cell row 'row' (0-based) shows is marked changed.
-bool cellRowChanged(const ImageScale& scale, const uint32_t* rowsChanged, int row);

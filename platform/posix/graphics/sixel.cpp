@@ -1,21 +1,24 @@
 #include "sixel.h"
 
-#include <vector>
+#include <string.h>
 
 #include "decimal.h"
 #include "palette.h"
 
 namespace {
 
-enum { sixelRows = 6 };
+enum { sixelRows = 6, widestImage = screenColumns * maxCellWidth };
 
-// The sixels of one band, per colour: bit j of bits[colour][x] is image row j.
+// The changed pixels of one band, per colour: bit j of bits[colour][x] is
+// image row j. Only the rows of the colours used are ever set, and they are
+// cleared again once sent.
 struct Band {
-    std::vector<uint8_t> bits;  // 16 rows of 'width' bytes
-    std::vector<char> runs;     // one row's sixels as text
-    int width;
+    uint8_t bits[16][widestImage];
+    char runs[widestImage + 1];
     uint16_t coloursUsed;
 };
+
+Band band;
 
 uint32_t percentOf(uint32_t rgb, int shift) { return ((rgb >> shift & 0xFF) * 100 + 127) / 255; }
 
@@ -63,63 +66,67 @@ void appendRuns(Text& out, const uint8_t* bits, int width, char* runs) {
     appendBytes(out, runs, static_cast<size_t>(at - runs));
 }
 
-void fillBand(Band& band, const FramePixels& frame, const ImageScale& scale, int top, int rows) {
-    band.bits.assign(16 * static_cast<size_t>(band.width), 0);
-    band.runs.resize(static_cast<size_t>(band.width) + 1);
-    band.coloursUsed = 0;
-    uint8_t* bits = band.bits.data();
+// Frame rows that equal the shown ones are passed over whole.
+void fillBand(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, int top, int rows) {
     for (int j = 0; j < rows; ++j) {
-        const uint8_t* line = frame[scale.sourceY[top + j]];
+        int sourceY = scale.sourceY[top + j];
+        const uint8_t* now = frame[sourceY];
+        const uint8_t* before = shown[sourceY];
+        if (memcmp(now, before, graphicsWidth) == 0) continue;
         uint8_t bit = static_cast<uint8_t>(1 << j);
-        for (int x = 0; x < band.width; ++x) {
-            uint8_t colour = line[scale.sourceX[x]];
-            bits[colour * band.width + x] |= bit;
+        for (int x = 0; x < scale.width; ++x) {
+            uint8_t colour = now[scale.sourceX[x]];
+            if (colour == before[scale.sourceX[x]]) continue;
+            band.bits[colour][x] |= bit;
             band.coloursUsed = static_cast<uint16_t>(band.coloursUsed | 1 << colour);
         }
     }
 }
 
 // Each colour in turn over the same band, back to its left edge between them.
-void appendBand(Text& out, Band& band, bool (&defined)[16]) {
+void appendBand(Text& out, int width, bool (&defined)[16]) {
     bool first = true;
     for (int colour = 0; colour < 16; ++colour) {
         if ((band.coloursUsed >> colour & 1) == 0) continue;
         if (!first) appendByte(out, '$');
         first = false;
         selectColour(out, colour, defined);
-        appendRuns(out, band.bits.data() + colour * band.width, band.width, band.runs.data());
+        appendRuns(out, band.bits[colour], width, band.runs);
+        memset(band.bits[colour], 0, static_cast<size_t>(width));
     }
+    band.coloursUsed = 0;
 }
 
-void appendImage(Text& out, const FramePixels& frame, const ImageScale& scale, int firstRow, int rowCount,
-                 Band& band) {
-    int top = firstRow * scale.cellHeight;
-    int bottom = top + rowCount * scale.cellHeight;
-    appendZeroEnded(out, "\x1b[");
-    appendDecimal(out, static_cast<uint32_t>(firstRow + 1));
-    appendZeroEnded(out, ";1H\x1bP0;1;0q\"1;1;");
-    appendDecimal(out, static_cast<uint32_t>(scale.width));
-    appendByte(out, ';');
-    appendDecimal(out, static_cast<uint32_t>(bottom - top));
-    bool defined[16] = {};
-    for (int y = top; y < bottom; y += sixelRows) {
-        if (y > top) appendByte(out, '-');
-        fillBand(band, frame, scale, y, bottom - y < sixelRows ? bottom - y : sixelRows);
-        appendBand(out, band, defined);
+int bandRows(const ImageScale& scale, int top) { return scale.height - top < sixelRows ? scale.height - top : sixelRows; }
+
+bool bandChanged(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, int top) {
+    for (int j = 0; j < bandRows(scale, top); ++j) {
+        int sourceY = scale.sourceY[top + j];
+        if (memcmp(frame[sourceY], shown[sourceY], graphicsWidth) == 0) continue;
+        for (int x = 0; x < scale.width; ++x)
+            if (frame[sourceY][scale.sourceX[x]] != shown[sourceY][scale.sourceX[x]]) return true;
     }
-    appendZeroEnded(out, "\x1b\\");
+    return false;
 }
 
 }  // namespace
 
-void appendSixelImage(const FramePixels& frame, const ImageScale& scale, int firstRow, int rowCount, Text& out) {
-    Band band{{}, {}, scale.width, 0};
-    appendImage(out, frame, scale, firstRow, rowCount, band);
-}
-
-void encodeSixelDownToChanges(const FramePixels& frame, const ImageScale& scale, const uint32_t* rowsChanged,
-                              Text& out) {
-    int rows = screenRows;
-    while (rows > 0 && !cellRowChanged(scale, rowsChanged, rows - 1)) --rows;
-    if (rows > 0) appendSixelImage(frame, scale, 0, rows, out);
+void encodeSixelChanges(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, Text& out) {
+    int first = 0, last = (scale.height - 1) / sixelRows * sixelRows;
+    while (first <= last && !bandChanged(frame, shown, scale, first)) first += sixelRows;
+    if (first > last) return;
+    while (!bandChanged(frame, shown, scale, last)) last -= sixelRows;
+    int bottom = last + bandRows(scale, last);
+    appendZeroEnded(out, "\x1b[1;1H\x1bP0;1;0q\"1;1;");
+    appendDecimal(out, static_cast<uint32_t>(scale.width));
+    appendByte(out, ';');
+    appendDecimal(out, static_cast<uint32_t>(bottom));
+    for (int top = 0; top < first; top += sixelRows) appendByte(out, '-');
+    bool defined[16] = {};
+    for (int top = first; top <= last; top += sixelRows) {
+        if (top > first) appendByte(out, '-');
+        fillBand(frame, shown, scale, top, bandRows(scale, top));
+        appendBand(out, scale.width, defined);
+    }
+    appendZeroEnded(out, "\x1b\\");
 }

@@ -1,16 +1,15 @@
-// The frame buffer as sixel images for the terminal. Colour register n holds
-// VGA colour n; zero bits are transparent, so every pixel is painted by its
-// own colour. Each image covers whole cell rows, 80 columns wide, and is
-// placed with the cursor at column 1 of its first row: a terminal that
-// keeps images by cell then replaces exactly the cells it is given.
+// The frame buffer as sixel images for the terminal, in sixel display mode:
+// every image starts at the top-left pixel. Colour register n holds VGA
+// colour n; zero bits are transparent, so an image paints only the pixels it
+// is given and leaves the picture already shown under the others.
 #pragma once
 #include "../../common/text.h"
 #include "scaling.h"
 
-// One image of the cell rows from firstRow (counted from 0) on.
-void appendSixelImage(const FramePixels& frame, const ImageScale& scale, int firstRow, int rowCount, Text& out);
-// One image from the top-left cell down to the last cell row that shows a
-// marked frame row; nothing when no row is marked. For sixel display mode,
-// where every image starts at the top left and none scrolls the screen.
-void encodeSixelDownToChanges(const FramePixels& frame, const ImageScale& scale, const uint32_t* rowsChanged,
-                              Text& out);
+// One image of the pixels that differ from 'shown' (the frame the picture
+// shows; 255, a colour no pixel has, where it is not known): the bands of six
+// image rows above the first change are skipped, each with one byte, and the
+// image ends with the last band that changed; a band holds only the colours
+// of its changed pixels, each with only those pixels. Nothing when no pixel
+// changed.
+void encodeSixelChanges(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, Text& out);
