@@ -32,8 +32,9 @@ gtest_discover_tests(posix_e2e_tests DISCOVERY_MODE PRE_TEST)
 
 # Graphics mode through the pseudo-terminal: libvterm for the blocks, and the
 # tests playing a pixel terminal themselves, its images read back by libsixel
-# and its kitty frames inflated by zlib.
+# and its kitty frames' PNG by libpng.
 pkg_check_modules(E2E_SIXEL REQUIRED IMPORTED_TARGET libsixel)
+pkg_check_modules(E2E_PNG REQUIRED IMPORTED_TARGET libpng)
 add_executable(posix_graphics_e2e_tests
     e2e/screensaver_e2e_test.cpp
     e2e/pixels_e2e_test.cpp
@@ -48,7 +49,7 @@ add_executable(posix_graphics_e2e_tests
 )
 target_include_directories(posix_graphics_e2e_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(posix_graphics_e2e_tests PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
-target_link_libraries(posix_graphics_e2e_tests PRIVATE orvik_emulator PkgConfig::E2E_SIXEL ZLIB::ZLIB -lutil
+target_link_libraries(posix_graphics_e2e_tests PRIVATE orvik_emulator PkgConfig::E2E_SIXEL PkgConfig::E2E_PNG -lutil
     GTest::gtest GTest::gtest_main)
 add_dependencies(posix_graphics_e2e_tests orvikpos)
 gtest_discover_tests(posix_graphics_e2e_tests DISCOVERY_MODE PRE_TEST)

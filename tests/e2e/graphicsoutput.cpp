@@ -4,7 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <zlib.h>
+#include <png.h>
 
 static const char frameStart[] = "\x1b[?2026h";
 static const char frameEnd[] = "\x1b[?2026l";
@@ -137,22 +137,25 @@ static std::string fromBase64(const std::string& digits, std::string& bytes) {
     return "";
 }
 
-static std::string inflated(const std::string& bytes, size_t size, std::string& out) {
-    out.assign(size, '\0');
-    uLongf length = size;
-    if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(bytes.data()),
-                   bytes.size()) != Z_OK ||
-        length != size)
-        return "a payload that does not inflate to " + std::to_string(size) + " bytes";
+// The PNG as RGBA, read by libpng.
+static std::string pngPixels(const std::string& bytes, int& width, int& height, std::string& rgba) {
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return "a payload that is no PNG";
+    image.format = PNG_FORMAT_RGBA;
+    rgba.assign(PNG_IMAGE_SIZE(image), '\0');
+    if (!png_image_finish_read(&image, nullptr, &rgba[0], 0, nullptr)) return "a PNG that libpng cannot read";
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
     return "";
 }
 
-// One pixel of the payload, RGB or RGBA: its colour, -1 where transparent, -2 where neither.
-static int pixelColour(const std::string& raw, size_t i, int bytesPerPixel) {
-    const unsigned char* at = reinterpret_cast<const unsigned char*>(raw.data()) + i * bytesPerPixel;
-    if (bytesPerPixel == 4 && at[3] == 0) return -1;
-    if (bytesPerPixel == 4 && at[3] != 255) return -2;
-    int colour = colourOf(uint32_t{at[0]} << 16 | uint32_t{at[1]} << 8 | at[2]);
+// One RGBA pixel: its colour, -1 where transparent, -2 where neither.
+static int pixelColour(const std::string& rgba, size_t i) {
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(rgba.data()) + 4 * i;
+    if (at[3] == 0) return -1;
+    int colour = at[3] == 255 ? colourOf(uint32_t{at[0]} << 16 | uint32_t{at[1]} << 8 | at[2]) : -1;
     return colour < 0 ? -2 : colour;
 }
 
@@ -174,11 +177,15 @@ std::string applyKittyFrame(const std::string& frame, Picture& picture) {
         at = end + 2;
         if (!more && at != frame.size()) return "bytes after the last chunk";
     }
+    std::string png, rgba;
+    int width = 0, height = 0;
+    std::string problem = fromBase64(digits, png);
+    if (problem.empty()) problem = pngPixels(png, width, height, rgba);
+    if (!problem.empty()) return problem;
     int x = whole ? 0 : keyNumber(keys, "x"), y = whole ? 0 : keyNumber(keys, "y");
-    int width = keyNumber(keys, "s"), height = keyNumber(keys, "v");
-    bool known = whole ? hasKey(keys, "a=T") && hasKey(keys, "f=24") && hasKey(keys, "c=80") && hasKey(keys, "r=25")
-                       : hasKey(keys, "a=f") && hasKey(keys, "r=1") && hasKey(keys, "f=32");
-    if (!known || !hasKey(keys, "o=z") || !hasKey(keys, "i=1") || width <= 0 || height <= 0 || x < 0 || y < 0)
+    bool known = whole ? hasKey(keys, "a=T") && hasKey(keys, "c=80") && hasKey(keys, "r=25")
+                       : hasKey(keys, "a=f") && hasKey(keys, "r=1");
+    if (!known || !hasKey(keys, "f=100") || !hasKey(keys, "i=1") || x < 0 || y < 0)
         return "a first chunk of keys " + keys;
     if (whole) {
         picture.width = width;
@@ -187,15 +194,10 @@ std::string applyKittyFrame(const std::string& frame, Picture& picture) {
     } else if (x + width > picture.width || y + height > picture.height) {
         return "an edit outside the image: keys " + keys;
     }
-    std::string compressed, raw;
-    int bytesPerPixel = whole ? 3 : 4;
-    std::string problem = fromBase64(digits, compressed);
-    if (problem.empty()) problem = inflated(compressed, static_cast<size_t>(bytesPerPixel) * width * height, raw);
-    if (!problem.empty()) return problem;
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
-            int colour = pixelColour(raw, static_cast<size_t>(row) * width + column, bytesPerPixel);
-            if (colour == -2) return "a pixel in a colour that is none of the 16";
+            int colour = pixelColour(rgba, static_cast<size_t>(row) * width + column);
+            if (colour == -2 || (whole && colour < 0)) return "a pixel in a colour that is none of the 16";
             if (colour >= 0)
                 picture.pixels[static_cast<size_t>(y + row) * picture.width + x + column] = static_cast<uint8_t>(colour);
         }

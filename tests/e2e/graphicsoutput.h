@@ -25,7 +25,7 @@ struct Picture {
 // cursor was moved to, painted over the picture where they are not
 // transparent; "" or what is wrong.
 std::string applySixelFrame(const std::string& frame, int cellHeight, Picture& picture);
-// A frame of kitty graphics, zlib-compressed in chunks: the whole image in
-// RGB, which replaces the picture, or an edit of it in RGBA, painted over it
-// where not transparent; "" or what is wrong.
+// A frame of kitty graphics, a PNG in chunks: the whole image, which
+// replaces the picture, or an edit of it, painted over it where not
+// transparent; "" or what is wrong.
 std::string applyKittyFrame(const std::string& frame, Picture& picture);

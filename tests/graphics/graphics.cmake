@@ -1,7 +1,9 @@
 # The terminal's graphics presenters as units, on frames the real screensaver
-# draws through the virtual platform; sixel output is read back by libsixel.
+# draws through the virtual platform; sixel output is read back by libsixel,
+# kitty's PNG by libpng.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SIXEL REQUIRED IMPORTED_TARGET libsixel)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 
 add_executable(graphics_tests
     ${CMAKE_CURRENT_LIST_DIR}/frames.cpp
@@ -13,5 +15,5 @@ add_executable(graphics_tests
 )
 target_include_directories(graphics_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(graphics_tests PRIVATE orvik_system orvik_memory_display orvik_posix_files orvik_virtual
-    orvik_posix_graphics PkgConfig::SIXEL GTest::gtest GTest::gtest_main)
+    orvik_posix_graphics PkgConfig::SIXEL PkgConfig::PNG GTest::gtest GTest::gtest_main)
 gtest_discover_tests(graphics_tests DISCOVERY_MODE PRE_TEST)

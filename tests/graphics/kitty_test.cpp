@@ -1,14 +1,15 @@
 // The kitty graphics frames taken apart as the terminal reads them: chunks,
-// keys, base64, zlib, and the pixels: the whole image in RGB, then edits of
-// it in RGBA whose transparent pixels keep what the image holds.
+// keys, base64, the PNG read by libpng, and the pixels: the whole image, then
+// edits of it whose transparent pixels keep what the image holds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <sstream>
 
-#include <zlib.h>
+#include <png.h>
 
 #include "frames.h"
 #include "platform/memory/framebuffer.h"
@@ -60,14 +61,18 @@ std::string fromBase64(const std::string& digits) {
     return bytes;
 }
 
-std::string inflated(const std::string& bytes) {
-    std::string out(64 << 20, '\0');
-    uLongf length = out.size();
-    if (uncompress(reinterpret_cast<Bytef*>(&out[0]), &length, reinterpret_cast<const Bytef*>(bytes.data()),
-                   bytes.size()) != Z_OK)
-        return "";
-    out.resize(length);
-    return out;
+// The PNG as RGBA, with its width and height; "" where libpng cannot read it.
+std::string pngPixels(const std::string& bytes, int& width, int& height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return "";
+    image.format = PNG_FORMAT_RGBA;
+    std::string pixels(PNG_IMAGE_SIZE(image), '\0');
+    if (!png_image_finish_read(&image, nullptr, &pixels[0], 0, nullptr)) return "";
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    return pixels;
 }
 
 int colourOf(uint32_t rgb) {
@@ -80,7 +85,8 @@ int colourOf(uint32_t rgb) {
 // keys, the payload of them all inflated; "" or what is wrong with it.
 struct Command {
     std::map<std::string, std::string> keys;
-    std::string pixels;
+    std::string pixels;  // RGBA
+    int width, height;
 };
 
 std::string readCommand(const std::string& stream, Command& command) {
@@ -100,8 +106,8 @@ std::string readCommand(const std::string& stream, Command& command) {
     }
     command.keys = chunks[0].keys;
     command.keys.erase("m");
-    command.pixels = inflated(fromBase64(digits));
-    return command.pixels.empty() ? "a payload that does not inflate" : "";
+    command.pixels = pngPixels(fromBase64(digits), command.width, command.height);
+    return command.pixels.empty() ? "a payload that is no PNG" : "";
 }
 
 // The image as the terminal holds it.
@@ -115,42 +121,13 @@ int number(const std::map<std::string, std::string>& keys, const char* key) {
     return found == keys.end() ? -1 : std::atoi(found->second.c_str());
 }
 
-// A whole image placed over the 80 x 25 cells.
-std::string applyWhole(const Command& command, uint32_t imageId, KittyImage& image) {
-    int width = number(command.keys, "s"), height = number(command.keys, "v");
-    const std::map<std::string, std::string> wanted = {
-        {"a", "T"},  {"f", "24"}, {"o", "z"}, {"s", std::to_string(width)}, {"v", std::to_string(height)},
-        {"i", std::to_string(imageId)}, {"p", "1"}, {"c", "80"}, {"r", "25"}, {"C", "1"}, {"q", "2"}};
-    if (command.keys != wanted || width <= 0 || height <= 0) return "a whole image's keys unlike a=T,f=24,o=z,...";
-    if (command.pixels.size() != 3 * static_cast<size_t>(width) * height) return "RGB of another size";
-    image.picture = blankPicture(width, height);
-    for (size_t i = 0; i < image.picture.pixels.size(); ++i) {
-        int colour = colourOf(uint32_t{uint8_t(command.pixels[3 * i])} << 16 |
-                              uint32_t{uint8_t(command.pixels[3 * i + 1])} << 8 | uint8_t(command.pixels[3 * i + 2]));
-        if (colour < 0) return "a pixel in none of the 16 colours";
-        image.picture.pixels[i] = static_cast<uint8_t>(colour);
-    }
-    image.placed = true;
-    return "";
-}
-
-// An edit of the root frame: opaque pixels replace the image's, transparent
-// ones keep them. 'painted' marks the pixels it replaced.
-std::string applyEdit(const Command& command, uint32_t imageId, KittyImage& image, std::vector<bool>& painted) {
-    int x = number(command.keys, "x"), y = number(command.keys, "y");
-    int width = number(command.keys, "s"), height = number(command.keys, "v");
-    const std::map<std::string, std::string> wanted = {
-        {"a", "f"}, {"r", "1"}, {"f", "32"}, {"o", "z"}, {"i", std::to_string(imageId)}, {"x", std::to_string(x)},
-        {"y", std::to_string(y)}, {"s", std::to_string(width)}, {"v", std::to_string(height)}, {"q", "2"}};
-    if (command.keys != wanted) return "an edit's keys unlike a=f,r=1,f=32,o=z,...";
-    if (!image.placed) return "an edit before the image";
-    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > image.picture.width ||
-        y + height > image.picture.height)
-        return "an edit outside the image";
-    if (command.pixels.size() != 4 * static_cast<size_t>(width) * height) return "RGBA of another size";
-    for (int row = 0; row < height; ++row)
-        for (int column = 0; column < width; ++column) {
-            const char* pixel = &command.pixels[4 * (static_cast<size_t>(row) * width + column)];
+// The pixels of the PNG painted over the image from (x, y) on: opaque
+// ones replace the image's, transparent ones keep them. 'painted' marks the
+// pixels replaced.
+std::string paint(const Command& command, int x, int y, KittyImage& image, std::vector<bool>& painted) {
+    for (int row = 0; row < command.height; ++row)
+        for (int column = 0; column < command.width; ++column) {
+            const char* pixel = &command.pixels[4 * (static_cast<size_t>(row) * command.width + column)];
             uint8_t alpha = uint8_t(pixel[3]);
             if (alpha == 0) continue;
             int colour = colourOf(uint32_t{uint8_t(pixel[0])} << 16 | uint32_t{uint8_t(pixel[1])} << 8 |
@@ -163,6 +140,35 @@ std::string applyEdit(const Command& command, uint32_t imageId, KittyImage& imag
     return "";
 }
 
+// A whole image placed over the 80 x 25 cells: every pixel opaque.
+std::string applyWhole(const Command& command, uint32_t imageId, KittyImage& image, std::vector<bool>& painted) {
+    const std::map<std::string, std::string> wanted = {{"a", "T"},  {"f", "100"}, {"i", std::to_string(imageId)},
+                                                       {"p", "1"},  {"c", "80"},  {"r", "25"},
+                                                       {"C", "1"},  {"q", "2"}};
+    if (command.keys != wanted) return "a whole image's keys unlike a=T,f=100,...";
+    image.picture = blankPicture(command.width, command.height);
+    painted.assign(image.picture.pixels.size(), false);
+    std::string problem = paint(command, 0, 0, image, painted);
+    if (problem.empty() && std::find(painted.begin(), painted.end(), false) != painted.end())
+        problem = "a whole image with transparent pixels";
+    image.placed = problem.empty();
+    return problem;
+}
+
+// An edit of the root frame, the rectangle of the PNG at x, y.
+std::string applyEdit(const Command& command, uint32_t imageId, KittyImage& image, std::vector<bool>& painted) {
+    int x = number(command.keys, "x"), y = number(command.keys, "y");
+    const std::map<std::string, std::string> wanted = {
+        {"a", "f"}, {"r", "1"}, {"f", "100"}, {"i", std::to_string(imageId)}, {"x", std::to_string(x)},
+        {"y", std::to_string(y)}, {"q", "2"}};
+    if (command.keys != wanted) return "an edit's keys unlike a=f,r=1,f=100,...";
+    if (!image.placed) return "an edit before the image";
+    if (x < 0 || y < 0 || x + command.width > image.picture.width || y + command.height > image.picture.height)
+        return "an edit outside the image";
+    painted.assign(image.picture.pixels.size(), false);
+    return paint(command, x, y, image, painted);
+}
+
 // One frame's output applied to the image: "" or what is wrong with it.
 std::string applyKitty(const Text& out, uint32_t imageId, KittyImage& image, std::vector<bool>& painted,
                        bool& whole) {
@@ -171,8 +177,7 @@ std::string applyKitty(const Text& out, uint32_t imageId, KittyImage& image, std
     Command command;
     std::string problem = readCommand(whole ? stream.substr(6) : stream, command);
     if (!problem.empty()) return problem;
-    painted.assign(image.picture.pixels.size(), false);
-    return whole ? applyWhole(command, imageId, image) : applyEdit(command, imageId, image, painted);
+    return whole ? applyWhole(command, imageId, image, painted) : applyEdit(command, imageId, image, painted);
 }
 
 std::unique_ptr<ImageScale> scaleFor(int cellWidth, int cellHeight) {

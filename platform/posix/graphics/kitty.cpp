@@ -11,9 +11,10 @@ namespace {
 
 const char base64Digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-// The raw pixels, their compressed form and the stream kept from frame to
-// frame: a frame allocates nothing once the first has grown them.
-Text rawPixels, compressed;
+// The rows of colour indices, the PNG they go into and the deflate stream
+// kept from frame to frame: a frame allocates nothing once the first has
+// grown them.
+Text rawRows, png;
 z_stream deflater;
 bool deflaterReady;
 
@@ -22,16 +23,43 @@ struct Area {
     int x, y, width, height;
 };
 
-uint8_t* rawRoom(size_t bytes) {
-    clearText(rawPixels);
-    reserveText(rawPixels, bytes);
-    rawPixels.length = bytes;
-    return reinterpret_cast<uint8_t*>(rawPixels.bytes);
+// Index 0 is transparent, index c + 1 is VGA colour c: one byte a pixel,
+// the least the changes take before they are deflated.
+enum { transparentIndex = 0, paletteEntries = 17 };
+
+uint8_t* rowsRoom(Area area) {
+    size_t bytes = (static_cast<size_t>(area.width) + 1) * static_cast<size_t>(area.height);
+    clearText(rawRows);
+    reserveText(rawRows, bytes);
+    rawRows.length = bytes;
+    return reinterpret_cast<uint8_t*>(rawRows.bytes);
 }
 
-// Fast compression: the frames are mostly runs of one colour or of
-// transparent pixels, which even the fastest level takes down to little.
-void compressRaw() {
+void appendBigEndian(Text& out, uint32_t value) {
+    char bytes[4] = {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+                     static_cast<char>(value)};
+    appendBytes(out, bytes, 4);
+}
+
+// A PNG chunk whose data is already at the end of 'png' from 'start' on,
+// behind room for its length and type.
+void closeChunk(size_t start) {
+    uint32_t length = static_cast<uint32_t>(png.length - start - 8);
+    uint8_t* at = reinterpret_cast<uint8_t*>(png.bytes + start);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+    appendBigEndian(png, static_cast<uint32_t>(crc32(0, at + 4, length + 4)));
+}
+
+size_t openChunk(const char* type) {
+    size_t start = png.length;
+    appendBytes(png, "\0\0\0\0", 4);
+    appendBytes(png, type, 4);
+    return start;
+}
+
+// The fastest level: the rows are mostly runs of one index, which even it
+// takes down to little.
+void deflateRows() {
     if (!deflaterReady) {
         memset(&deflater, 0, sizeof deflater);
         if (deflateInit(&deflater, 1) != Z_OK) runtimeError();
@@ -39,15 +67,39 @@ void compressRaw() {
     } else if (deflateReset(&deflater) != Z_OK) {
         runtimeError();
     }
-    size_t bound = deflateBound(&deflater, static_cast<uLong>(rawPixels.length));
-    clearText(compressed);
-    reserveText(compressed, bound);
-    deflater.next_in = reinterpret_cast<Bytef*>(rawPixels.bytes);
-    deflater.avail_in = static_cast<uInt>(rawPixels.length);
-    deflater.next_out = reinterpret_cast<Bytef*>(compressed.bytes);
+    size_t bound = deflateBound(&deflater, static_cast<uLong>(rawRows.length));
+    reserveText(png, png.length + bound + 64);
+    deflater.next_in = reinterpret_cast<Bytef*>(rawRows.bytes);
+    deflater.avail_in = static_cast<uInt>(rawRows.length);
+    deflater.next_out = reinterpret_cast<Bytef*>(png.bytes + png.length);
     deflater.avail_out = static_cast<uInt>(bound);
     if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) runtimeError();
-    compressed.length = bound - deflater.avail_out;
+    png.length += bound - deflater.avail_out;
+}
+
+// The rows (each behind its filter byte 0, none) as an 8-bit palette PNG.
+void makePng(Area area) {
+    clearText(png);
+    appendBytes(png, "\x89PNG\r\n\x1a\n", 8);
+    size_t chunk = openChunk("IHDR");
+    appendBigEndian(png, static_cast<uint32_t>(area.width));
+    appendBigEndian(png, static_cast<uint32_t>(area.height));
+    appendBytes(png, "\x08\x03\0\0\0", 5);  // 8 bits an index, a palette, deflate, no filtering choice, no interlace
+    closeChunk(chunk);
+    chunk = openChunk("PLTE");
+    appendBytes(png, "\0\0\0", 3);
+    for (uint32_t rgb : vgaRgb) {
+        char bytes[3] = {static_cast<char>(rgb >> 16), static_cast<char>(rgb >> 8), static_cast<char>(rgb)};
+        appendBytes(png, bytes, 3);
+    }
+    closeChunk(chunk);
+    chunk = openChunk("tRNS");
+    appendByte(png, 0);  // index 0 transparent, the others opaque
+    closeChunk(chunk);
+    chunk = openChunk("IDAT");
+    deflateRows();
+    closeChunk(chunk);
+    closeChunk(openChunk("IEND"));
 }
 
 void appendKey(Text& out, const char* key, uint32_t value) {
@@ -55,10 +107,10 @@ void appendKey(Text& out, const char* key, uint32_t value) {
     appendDecimal(out, value);
 }
 
-// The compressed pixels in base64, cut into chunks after the first one's keys.
+// The PNG in base64, cut into chunks after the first one's keys.
 void appendPayload(Text& out) {
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(compressed.bytes);
-    size_t count = compressed.length;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(png.bytes);
+    size_t count = png.length;
     size_t digits = (count + 2) / 3 * 4;
     reserveText(out, out.length + digits + digits / kittyChunkLength * 16 + 16);
     size_t inChunk = 0;
@@ -108,21 +160,18 @@ Changes findChanges(const FramePixels& frame, const FramePixels& shown, const Im
     return changes;
 }
 
-// RGBA over the area: the changed pixels opaque, the others all zero.
-void fillChangedPixels(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, Area area) {
-    uint8_t* at = rawRoom(4 * static_cast<size_t>(area.width) * static_cast<size_t>(area.height));
-    memset(at, 0, rawPixels.length);
+// The area's rows of indices: the changed pixels in their colours, the
+// others transparent; with no frame shown, every pixel in its colour.
+void fillRows(const FramePixels& frame, const FramePixels* shown, const ImageScale& scale, Area area) {
+    uint8_t* at = rowsRoom(area);
     for (int y = area.y; y < area.y + area.height; ++y) {
         const uint8_t* now = frame[scale.sourceY[y]];
-        const uint8_t* before = shown[scale.sourceY[y]];
-        for (int x = area.x; x < area.x + area.width; ++x, at += 4) {
+        const uint8_t* before = shown != nullptr ? (*shown)[scale.sourceY[y]] : nullptr;
+        *at++ = 0;  // no filter
+        for (int x = area.x; x < area.x + area.width; ++x, ++at) {
             uint8_t colour = now[scale.sourceX[x]];
-            if (colour == before[scale.sourceX[x]]) continue;
-            uint32_t rgb = vgaRgb[colour];
-            at[0] = static_cast<uint8_t>(rgb >> 16);
-            at[1] = static_cast<uint8_t>(rgb >> 8);
-            at[2] = static_cast<uint8_t>(rgb);
-            at[3] = 0xFF;
+            *at = before != nullptr && before[scale.sourceX[x]] == colour ? transparentIndex
+                                                                          : static_cast<uint8_t>(colour + 1);
         }
     }
 }
@@ -130,21 +179,10 @@ void fillChangedPixels(const FramePixels& frame, const FramePixels& shown, const
 }  // namespace
 
 void encodeKittyFrame(const FramePixels& frame, const ImageScale& scale, uint32_t imageId, Text& out) {
-    uint8_t* at = rawRoom(3 * static_cast<size_t>(scale.width) * static_cast<size_t>(scale.height));
-    for (int y = 0; y < scale.height; ++y) {
-        const uint8_t* line = frame[scale.sourceY[y]];
-        for (int x = 0; x < scale.width; ++x, at += 3) {
-            uint32_t rgb = vgaRgb[line[scale.sourceX[x]]];
-            at[0] = static_cast<uint8_t>(rgb >> 16);
-            at[1] = static_cast<uint8_t>(rgb >> 8);
-            at[2] = static_cast<uint8_t>(rgb);
-        }
-    }
-    compressRaw();
-    appendZeroEnded(out, "\x1b[1;1H\x1b_Ga=T,f=24,o=z");
-    appendKey(out, ",s=", static_cast<uint32_t>(scale.width));
-    appendKey(out, ",v=", static_cast<uint32_t>(scale.height));
-    appendKey(out, ",i=", imageId);
+    Area whole{0, 0, scale.width, scale.height};
+    fillRows(frame, nullptr, scale, whole);
+    makePng(whole);
+    appendKey(out, "\x1b[1;1H\x1b_Ga=T,f=100,i=", imageId);
     appendZeroEnded(out, ",p=1,c=80,r=25,C=1,q=2,");
     appendPayload(out);
 }
@@ -159,13 +197,11 @@ void encodeKittyChanges(const FramePixels& frame, const FramePixels& shown, cons
         encodeKittyFrame(frame, scale, imageId, out);
         return;
     }
-    fillChangedPixels(frame, shown, scale, changes.area);
-    compressRaw();
-    appendKey(out, "\x1b_Ga=f,r=1,f=32,o=z,i=", imageId);
+    fillRows(frame, &shown, scale, changes.area);
+    makePng(changes.area);
+    appendKey(out, "\x1b_Ga=f,r=1,f=100,i=", imageId);
     appendKey(out, ",x=", static_cast<uint32_t>(changes.area.x));
     appendKey(out, ",y=", static_cast<uint32_t>(changes.area.y));
-    appendKey(out, ",s=", static_cast<uint32_t>(changes.area.width));
-    appendKey(out, ",v=", static_cast<uint32_t>(changes.area.height));
     appendZeroEnded(out, ",q=2,");
     appendPayload(out);
 }

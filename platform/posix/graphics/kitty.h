@@ -1,8 +1,8 @@
 // The frame buffer as one image of the kitty graphics protocol, shown over
-// the 80 x 25 cells from the top-left cell: zlib-compressed pixels in base64,
-// sent in chunks of 4096 characters. The first frame is the whole image in
-// RGB; a later one edits that image where the frame differs from the one
-// shown: one rectangle of RGBA over the changed pixels, the unchanged ones in
+// the 80 x 25 cells from the top-left cell: a PNG of one palette index a
+// pixel, in base64, sent in chunks of 4096 characters. The first frame is
+// the whole image; a later one edits that image where the frame differs from
+// the one shown: one rectangle over the changed pixels, the unchanged ones in
 // it transparent, so that they keep what the image holds.
 #pragma once
 #include <stdint.h>
