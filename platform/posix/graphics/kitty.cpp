@@ -170,7 +170,7 @@ void fillRows(const FramePixels& frame, const FramePixels* shown, const ImageSca
         *at++ = 0;  // no filter
         for (int x = area.x; x < area.x + area.width; ++x, ++at) {
             uint8_t colour = now[scale.sourceX[x]];
-            *at = before != nullptr && before[scale.sourceX[x]] == colour ? transparentIndex
+            *at = before != nullptr && before[scale.sourceX[x]] == colour ? uint8_t{transparentIndex}
                                                                           : static_cast<uint8_t>(colour + 1);
         }
     }
