@@ -15,7 +15,7 @@
 
 #include "residentplan.h"
 
-    .globl swapPlan, swapAndExecute, answerFail, answerBreak, previousBreak, swapFailed
+    .globl swapPlan, swapAndExecute, answerFail, answerBreak, previousBreak, swapFailed, undoSwapOut
 
 // INT 24h for the run: Fail.
 answerFail:
@@ -48,7 +48,11 @@ swapAndExecute:
     jc returned
     movw swapPlan+keepParagraphs, %bx
     call resizeBlock
-    call setPreviousCritical
+    jnc 2f
+    movw $2, swapPlan+outcome   // the block cannot shrink: no command
+    call undoSwapOut
+    jmp returned
+2:  call setPreviousCritical
     movw $0x4b00, %ax
     movw $swapPlan+interpreter, %dx
     movw $swapPlan+execBlock, %bx
@@ -75,6 +79,8 @@ swapAndExecute:
     cmpw savedSum, %ax
     jne lost
     call releaseSwap
+    jnc returned
+    movw $3, swapPlan+outcome
 returned:
     movzwl highSp, %esp
     popal
@@ -157,6 +163,14 @@ releaseSwap:
 swapFailed:
     stc
     ret
+
+// After a swap-out that failed half-way or a block that cannot shrink: the
+// swap space given back, CF set, and the outcome 3 when it cannot be.
+undoSwapOut:
+    call releaseSwap
+    jnc swapFailed
+    movw $3, swapPlan+outcome
+    jmp swapFailed
 
 heldText:
     .ascii "A resident program holds the launcher's memory\r\n$"

@@ -5,7 +5,7 @@
     .set fullParagraphs, 4
     .set swapFrom, 6
     .set swapBytes, 8
-    .set outcome, 10            // 0 ran, 1 no swap space (nothing done), 2 EXEC failed
+    .set outcome, 10            // 0 ran, 1 no swap space (nothing done), 2 EXEC failed, 3 swap space kept
     .set xmsEntry, 12
     .set swapHandle, 16
     .set previousCritical, 20   // offset, segment: the handler a command gets

@@ -26,7 +26,7 @@ extern "C" SwapPlan swapPlan;
 extern "C" void swapAndExecute();
 
 enum : uint16_t { noSwap = 0, xmsSwap = 1, emsSwap = 2, fileSwap = 3 };
-enum : uint16_t { commandRan = 0, noSwapSpace = 1, notStarted = 2 };
+enum : uint16_t { commandRan = 0, noSwapSpace = 1, notStarted = 2, swapSpaceKept = 3 };
 
 static bool copyZeroEnded(char* to, size_t room, const Text& text) {
     if (text.length >= room) return false;

@@ -10,5 +10,6 @@
 void prepareSwap();
 // EXEC of the interpreter with the command tail (count, text, CR); with
 // swapOut the program leaves the command nearly all memory. False when the
-// interpreter could not be started.
+// interpreter could not be started, or the swap space could not be given
+// back afterwards.
 bool executeResident(const Text& interpreter, const uint8_t* tail, size_t tailBytes, bool swapOut);

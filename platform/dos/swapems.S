@@ -19,10 +19,8 @@ emsOut:
     movw %dx, swapPlan+swapHandle
     movb $0, copyIn
     call emsCopy
-    jnc 1f
-    call emsRelease
-    stc
-1:  ret
+    jc undoSwapOut
+    ret
 
 emsIn:
     movb $1, copyIn
@@ -77,10 +75,14 @@ emsCopy:
     clc
     ret
 
+// CF when the manager keeps the pages.
 emsRelease:
     movw swapPlan+swapHandle, %dx
     movb $0x45, %ah
     int $0x67
+    testb %ah, %ah
+    jnz swapFailed
+    clc
     ret
 
 frame:

@@ -15,10 +15,8 @@ fileOut:
     movw %ax, %bx
     movb $0x40, %ah
     call fileTransfer
-    jnc 1f
-    call fileRelease
-    stc
-1:  ret
+    jc undoSwapOut
+    ret
 
 fileIn:
     movw $0x3d00, %ax
@@ -46,6 +44,7 @@ fileTransfer:
     int $0x21
     ret
 
+// CF when the file stays.
 fileRelease:
     movb $0x41, %ah
     movw $swapPlan+swapFile, %dx

@@ -24,10 +24,8 @@ xmsOut:
     movw $0, swapPlan+xmsMove+12
     movw $0, swapPlan+xmsMove+14
     call xmsMoveNow
-    jnc 1f
-    call xmsRelease
-    stc
-1:  ret
+    jc undoSwapOut
+    ret
 
 xmsIn:
     movw swapPlan+swapHandle, %ax
@@ -52,10 +50,14 @@ xmsMoveNow:
     clc
     ret
 
+// CF when the driver keeps the block.
 xmsRelease:
     movw swapPlan+swapHandle, %dx
     movb $0x0a, %ah
     lcallw *swapPlan+xmsEntry
+    cmpw $1, %ax
+    jne swapFailed
+    clc
     ret
 
     .section .note.GNU-stack, "", @progbits
