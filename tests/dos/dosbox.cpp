@@ -16,7 +16,7 @@
 
 namespace fs = std::filesystem;
 
-static const char* const helperPrograms[] = {"ORVIKPOS.COM", "KEYS.COM", "SNAP.COM", "SNAPAT.COM", "MOUSETST.COM", "HOG.COM", "VMODE.COM", "SPY.COM", "SPOIL.COM"};
+static const char* const helperPrograms[] = {"ORVIKPOS.COM", "KEYS.COM", "SNAP.COM", "SNAPAT.COM", "MOUSETST.COM", "HOG.COM", "VMODE.COM", "SPY.COM", "SPOIL.COM", "COUNT.COM"};
 
 std::string freshDrive(const std::string& scenario) {
     fs::path drive = fs::path(ORVIK_DOS_RUNS) / scenario;

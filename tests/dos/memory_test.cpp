@@ -177,6 +177,33 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
     }
 }
 
+// A hundred commands in a row with each swap method: what the first and the
+// last command find free is the same, and once the launcher has ended DOS
+// has every byte of conventional memory, XMS and EMS back that it had
+// before it started; no swap file is left.
+TEST(DosMemory, AHundredCommandsGiveEveryByteBackWithEachSwapMethod) {
+    struct Case {
+        const char* name;
+        const char* dosSettings;
+    } cases[] = {{"Xms", ""}, {"Ems", "xms=false"}, {"File", "xms=false\nems=false"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string drive = launcherDriveWith(scenarioName() + c.name, "AGAIN");
+        std::filesystem::create_directory(onDrive(drive, "TMP"));
+        writeFile(onDrive(drive, "POS\\AGAIN.BAT"),
+                  "@IF EXIST COUNT.TXT GOTO counted\r\n@MEM >FIRST.TXT\r\n:counted\r\n@COUNT COUNT.TXT 100\r\n"
+                  "@IF ERRORLEVEL 1 GOTO last\r\n"
+                  "@KEYS 8\r\n@GOTO end\r\n:last\r\n@MEM >LAST.TXT\r\n@KEYS q\r\n:end\r\n");
+        DosBoxRun run = runDosBox(drive, {"SET TEMP=C:\\TMP", "MEM >BEFORE.TXT", "KEYS 8", "ORVIKPOS", "MEM >AFTER.TXT"},
+                                  180, "svga_s3", c.dosSettings);
+        ASSERT_TRUE(run.finished) << run.log;
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\COUNT.TXT")), "100");
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\LAST.TXT")), readFile(onDrive(drive, "POS\\FIRST.TXT")));
+        EXPECT_EQ(readFile(onDrive(drive, "POS\\AFTER.TXT")), readFile(onDrive(drive, "POS\\BEFORE.TXT")));
+        EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "");
+    }
+}
+
 // TEMP given relative to the current folder, and a command that changes
 // the current folder or drive: the swap file is read back from where it
 // was written, and goes. The shortcut files are named from the root.
