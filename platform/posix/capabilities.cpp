@@ -72,12 +72,56 @@ static bool mouseReported(const TerminalCapabilities& caps) {
     return !linuxConsole || access("/dev/gpmctl", F_OK) == 0;
 }
 
-// The innermost multiplexer is the one the launcher talks to: inside tmux
-// $TMUX is set, inside GNU screen $STY, or at least $TERM names screen.
-static bool insideGnuScreen() {
-    if (getenv("TMUX") != nullptr) return false;
-    const char* name = getenv("TERM");
-    return getenv("STY") != nullptr || (name != nullptr && strncmp(name, "screen", 6) == 0);
+Multiplexer innermostMultiplexer(const char* const* ancestors, size_t count, const char* term, const char* sty,
+                                const char* tmux) {
+    for (size_t i = 0; i < count; ++i) {
+        if (strcmp(ancestors[i], "screen") == 0 || strcmp(ancestors[i], "SCREEN") == 0) return gnuScreen;
+        if (strncmp(ancestors[i], "tmux", 4) == 0) return tmuxServer;
+    }
+    if (tmux != nullptr) return tmuxServer;
+    if (sty != nullptr) return gnuScreen;
+    bool screenNamed = term != nullptr && strncmp(term, "screen", 6) == 0;
+    return screenNamed ? screenByNameOnly : noMultiplexer;
+}
+
+// The names of this process's ancestors, nearest first, from /proc where
+// the system has it: a multiplexer's server is the parent of the shells in
+// its windows, so the nearest one is the innermost.
+enum { mostAncestors = 64 };
+
+static size_t ancestorNames(char (&names)[mostAncestors][32]) {
+    size_t count = 0;
+    long pid = static_cast<long>(getppid());
+    while (pid > 1 && count < mostAncestors) {
+        char path[64], stat[512];
+        snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        FILE* file = fopen(path, "r");
+        if (file == nullptr) break;
+        size_t length = fread(stat, 1, sizeof stat - 1, file);
+        fclose(file);
+        stat[length] = 0;
+        // pid (name) state ppid ...: the name may hold spaces and parentheses.
+        char* open = strchr(stat, '(');
+        char* close = strrchr(stat, ')');
+        if (open == nullptr || close == nullptr || close < open) break;
+        size_t nameLength = static_cast<size_t>(close - open - 1);
+        if (nameLength >= sizeof names[0]) nameLength = sizeof names[0] - 1;
+        memcpy(names[count], open + 1, nameLength);
+        names[count++][nameLength] = 0;
+        char state = 0;
+        long parent = 0;
+        if (sscanf(close + 1, " %c %ld", &state, &parent) != 2) break;
+        pid = parent;
+    }
+    return count;
+}
+
+static Multiplexer multiplexerAround() {
+    static char names[mostAncestors][32];
+    const char* ancestors[mostAncestors];
+    size_t count = ancestorNames(names);
+    for (size_t i = 0; i < count; ++i) ancestors[i] = names[i];
+    return innermostMultiplexer(ancestors, count, getenv("TERM"), getenv("STY"), getenv("TMUX"));
 }
 
 static void readSize(TerminalCapabilities& caps, int fd) {
@@ -134,7 +178,8 @@ bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     caps.virtualConsole = virtualConsoleOf(fd);
     caps.linuxConsole = caps.virtualConsole != 0 || (name != nullptr && strncmp(name, "linux", 5) == 0);
     caps.mouseReports = mouseReported(caps);
-    caps.escapeHeldBack = caps.mouseReports && insideGnuScreen();
+    caps.multiplexer = multiplexerAround();
+    caps.escapeHeldBack = caps.mouseReports && (caps.multiplexer == gnuScreen || caps.multiplexer == screenByNameOnly);
     caps.autoMargins = flagCapability("am");
     caps.lateWrap = flagCapability("xenl");
     refreshTerminalSize(caps, fd);

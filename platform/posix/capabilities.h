@@ -12,6 +12,11 @@ enum ColourDepth {
     directColour,    // the exact VGA colours
 };
 
+// The innermost multiplexer the launcher runs in. $TERM alone may name
+// screen where neither variable came along (either one reached over ssh):
+// tmux then answers the version query, GNU screen does not.
+enum Multiplexer { noMultiplexer, gnuScreen, tmuxServer, screenByNameOnly };
+
 struct TerminalCapabilities {
     // Strings from terminfo; nullptr where the terminal has none.
     const char* cursorAddress;  // cup
@@ -33,6 +38,7 @@ struct TerminalCapabilities {
     ColourDepth depth;
     bool directThroughTerminfo;  // setaf takes 0xRRGGBB itself
     bool mouseReports;           // xterm mouse reports (kmous)
+    Multiplexer multiplexer;
     bool escapeHeldBack;         // GNU screen: with reports on, a lone ESC waits there for the next byte
     int virtualConsole;          // the Linux console's number (its mouse is gpm's), 0 for none
     bool linuxConsole;           // a virtual console, or $TERM names it: no 8-bit controls
@@ -49,6 +55,10 @@ extern TerminalCapabilities terminal;
 // Loads the capabilities of $TERM; false (with a message on stderr) when
 // the terminal cannot show the screen at all.
 bool loadCapabilities(TerminalCapabilities& caps, int fd);
+// The nearest of the ancestors (their process names, nearest first) that
+// is a multiplexer's server, else what the environment tells.
+Multiplexer innermostMultiplexer(const char* const* ancestors, size_t count, const char* term, const char* sty,
+                                const char* tmux);
 // Reads the terminal's size and its console font again (after SIGWINCH, after a command).
 void refreshTerminalSize(TerminalCapabilities& caps, int fd);
 // Appends a capability string; one the terminal lacks (nullptr) adds nothing.

@@ -13,6 +13,7 @@ struct GraphicsAnswers {
     bool kitty;
     int cellWidth, cellHeight;  // pixels; 0 where not told
     int areaWidth, areaHeight;  // the text area's pixels; 0 where not told
+    bool tmuxVersion;  // the version query was answered by tmux
 };
 
 extern GraphicsAnswers graphicsAnswers;

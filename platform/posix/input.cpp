@@ -86,6 +86,7 @@ static void takeDecoded(const DecodedInput& decoded, const char* bytes) {
     if (decoded.kind == inputMouse && !droppingReports) reports[reportCount++] = decoded.mouse;
     if (decoded.kind != inputSequence) return;
     if (probeAnswersAwaited()) takeProbeAnswer(decoded, bytes);
+    if (graphicsAnswers.tmuxVersion) terminal.escapeHeldBack = false;  // $TERM named screen, yet tmux answered
     if (decoded.sequence.final == 'R' && decoded.sequence.marker == 0 && cursorQueriesUnanswered > 0)
         --cursorQueriesUnanswered;
     if (cursorQueriesUnanswered == 0 && !probeAnswersAwaited()) timing.replyDue = 0;

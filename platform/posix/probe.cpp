@@ -23,9 +23,15 @@ static bool mayAnswerKittyQuery() {
     return true;
 }
 
+// Where only $TERM names screen, the version query tells tmux (which
+// answers it) from GNU screen (which does not); its answer comes before the
+// attributes'.
+static const char versionQuery[] = "\x1b[>0q";
+
 // The probe for the terminal named by $TERM.
 static void askGraphicsProbe(std::string& out) {
     if (mayAnswerKittyQuery()) out += kittyGraphicsQuery;
+    if (terminal.multiplexer == screenByNameOnly) out += versionQuery;
     out += graphicsProbe;
     graphicsAnswers.asked = true;
 }

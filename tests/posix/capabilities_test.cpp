@@ -1,40 +1,52 @@
-// What the environment says about the multiplexer around the launcher: the
-// mouse is reported wherever terminfo knows it (on the Linux console only
-// with gpm), and only GNU screen holds a lone ESC back while it is.
+// What the processes and the environment say about the multiplexer around
+// the launcher, and the mouse reported wherever terminfo knows it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <term.h>
+#include <vector>
 
 #include "platform/posix/capabilities.h"
 
-TEST(Capabilities, TheMouseAndTheHeldEscapeInEachMultiplexer) {
+// The innermost multiplexer: the nearest ancestor that is one, else what
+// the environment says, else $TERM alone (to be told by the version answer).
+TEST(Capabilities, TheInnermostMultiplexer) {
     struct Case {
+        std::vector<const char*> ancestors;  // nearest first
         const char* term;
         const char* sty;   // nullptr: not set
         const char* tmux;  // nullptr: not set
-        bool mouse, escapeHeldBack;
+        Multiplexer innermost;
     };
+    const char* sty = "1234.pts-0.host";
+    const char* tmux = "/tmp/tmux-0/default,1,0";
     const Case cases[] = {
-        {"screen", "1234.pts-0.host", nullptr, true, true},
-        {"screen.xterm-256color", "1234.pts-0.host", nullptr, true, true},
-        {"screen-256color", nullptr, nullptr, true, true},      // $STY lost on the way, as through sudo
-        {"xterm-256color", "1234.pts-0.host", nullptr, true, true},  // screen told to name another type
-        {"screen", nullptr, "/tmp/tmux-0/default,1,0", true, false},  // tmux's own default type
-        {"tmux-256color", nullptr, "/tmp/tmux-0/default,1,0", true, false},
-        {"tmux-256color", "1234.pts-0.host", "/tmp/tmux-0/default,1,0", true, false},  // tmux inside screen
-        {"xterm-256color", nullptr, nullptr, true, false},
+        {{"sh", "screen", "screen", "tmux: server"}, "screen", sty, tmux, gnuScreen},  // screen inside tmux
+        {{"bash", "tmux: server", "sh", "SCREEN"}, "tmux-256color", sty, tmux, tmuxServer},  // tmux inside screen
+        {{"bash", "screen"}, "xterm-256color", nullptr, nullptr, gnuScreen},  // $STY lost on the way
+        {{"sudo", "bash", "tmux: server"}, "screen", nullptr, nullptr, tmuxServer},
+        {{"bash", "sshd"}, "screen.xterm-256color", nullptr, nullptr, screenByNameOnly},  // reached over ssh
+        {{"bash", "sshd"}, "screen", nullptr, tmux, tmuxServer},
+        {{}, "screen", sty, nullptr, gnuScreen},  // no ancestors to be read
+        {{}, "tmux-256color", sty, tmux, tmuxServer},
+        {{}, "screen-256color", nullptr, nullptr, screenByNameOnly},
+        {{"bash", "screenshot-tool"}, "xterm-256color", nullptr, nullptr, noMultiplexer},
+        {{}, "xterm-256color", nullptr, nullptr, noMultiplexer},
     };
     for (const Case& c : cases) {
-        setenv("TERM", c.term, 1);
-        if (c.sty) setenv("STY", c.sty, 1); else unsetenv("STY");
-        if (c.tmux) setenv("TMUX", c.tmux, 1); else unsetenv("TMUX");
+        std::string what = std::string(c.term) + (c.sty ? " with STY" : "") + (c.tmux ? " with TMUX" : "");
+        for (const char* name : c.ancestors) what += std::string(" < ") + name;
+        EXPECT_EQ(innermostMultiplexer(c.ancestors.data(), c.ancestors.size(), c.term, c.sty, c.tmux), c.innermost)
+            << what;
+    }
+}
+
+// The mouse is reported inside each multiplexer.
+TEST(Capabilities, TheMouseInsideEachMultiplexer) {
+    for (const char* term : {"screen", "screen-256color", "tmux-256color", "xterm-256color"}) {
+        setenv("TERM", term, 1);
         if (cur_term != nullptr) del_curterm(cur_term);
         TerminalCapabilities caps;
-        ASSERT_TRUE(loadCapabilities(caps, -1)) << c.term;
-        std::string what = std::string(c.term) + (c.sty ? " with STY" : "") + (c.tmux ? " with TMUX" : "");
-        EXPECT_EQ(caps.mouseReports, c.mouse) << what;
-        EXPECT_EQ(caps.escapeHeldBack, c.escapeHeldBack) << what;
+        ASSERT_TRUE(loadCapabilities(caps, -1)) << term;
+        EXPECT_TRUE(caps.mouseReports) << term;
     }
-    unsetenv("STY");
-    unsetenv("TMUX");
 }
