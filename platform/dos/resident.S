@@ -15,7 +15,8 @@
 
 #include "residentplan.h"
 
-    .globl swapPlan, swapAndExecute, answerFail, answerBreak, previousBreak, swapFailed, undoSwapOut
+    .globl swapPlan, swapAndExecute, answerFail, answerBreak, ignoreBreakKey, previousBreak, previousBreakKey
+    .globl userBreak, swapFailed, undoSwapOut
 
 // INT 24h for the run: Fail.
 answerFail:
@@ -34,6 +35,9 @@ answerBreak:
     popw %bx
     popw %ax
     jne 1f
+// INT 1Bh for the run, which the BIOS calls for Ctrl-Break: DOS never
+// learns of it, so no break is left pending for a command or shown as ^C.
+ignoreBreakKey:
     iret
 1:  ljmp *%cs:previousBreak
 
@@ -52,7 +56,7 @@ swapAndExecute:
     movw $2, swapPlan+outcome   // the block cannot shrink: no command
     call undoSwapOut
     jmp returned
-2:  call setPreviousCritical
+2:  call setPreviousHandlers
     movw $0x4b00, %ax
     movw $swapPlan+interpreter, %dx
     movw $swapPlan+execBlock, %bx
@@ -66,9 +70,7 @@ swapAndExecute:
     movw $0, swapPlan+outcome
     jnc 1f
     movw $2, swapPlan+outcome
-1:  movw $answerFail, %dx
-    movw %cs, %ax
-    call setCriticalVector
+1:  call setOwnHandlers
     movw swapPlan+fullParagraphs, %bx
     movw $heldText, %dx
     call resizeBlock
@@ -92,7 +94,7 @@ lost:
 cannotReturn:
     pushw %dx
     call releaseSwap
-    call setPreviousCritical
+    call setPreviousHandlers
     popw %dx
     movb $0x09, %ah
     int $0x21
@@ -123,17 +125,48 @@ resizeBlock:
     int $0x21
     ret
 
-// INT 24h to the handler a command gets.
-setPreviousCritical:
+// What a command gets, as it was before the run (runhandlers.cpp and
+// swap.cpp filled it in): INT 24h, INT 1Bh and the BREAK setting. INT 23h
+// stays the run's, which hands a command's break on.
+setPreviousHandlers:
     movw swapPlan+previousCritical, %dx
     movw swapPlan+previousCritical+2, %ax
+    movb $0x24, %bl
+    call setVector
+    movw previousBreakKey, %dx
+    movw previousBreakKey+2, %ax
+    movb $0x1b, %bl
+    call setVector
+    movb userBreak, %dl
+    jmp setBreakFlag
+
+// The run's own: Fail for INT 24h, nothing for Ctrl-Break, BREAK off (DOS
+// checks for a break only in its character calls, which the run makes none
+// of, so it never writes ^C over the screens).
+setOwnHandlers:
+    movw $answerFail, %dx
+    movw %cs, %ax
+    movb $0x24, %bl
+    call setVector
+    movw $ignoreBreakKey, %dx
+    movw %cs, %ax
+    movb $0x1b, %bl
+    call setVector
+    movb $0, %dl
     // falls through
 
-// INT 24h to AX:DX.
-setCriticalVector:
+// BREAK on (DL 1) or off (DL 0).
+setBreakFlag:
+    movw $0x3301, %ax
+    int $0x21
+    ret
+
+// Vector BL to AX:DX.
+setVector:
     pushw %ds
     movw %ax, %ds
-    movw $0x2524, %ax
+    movb $0x25, %ah
+    movb %bl, %al
     int $0x21
     popw %ds
     ret
@@ -178,6 +211,11 @@ lostText:
     .ascii "The launcher's memory could not be read back\r\n$"
 previousBreak:
     .word 0, 0
+previousBreakKey:
+    .word 0, 0
+userBreak:
+    .byte 0
+    .balign 2
 savedSum:
     .word 0
 highSp:

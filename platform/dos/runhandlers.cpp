@@ -15,6 +15,11 @@
 // handler that was there before through it: the vector stays the
 // launcher's around EXEC, since EXEC's own break check still runs as the
 // launcher; DOS puts the vector back from the command's PSP when it ends.
+// DOS writes ^C before it raises INT 23h, so the run also keeps DOS from
+// finding a break: BREAK off (the run makes no character calls, the only
+// ones DOS then checks in), and INT 1Bh, the BIOS's Ctrl-Break call, its
+// own, so that no break is left pending for a later command either. A
+// command gets both as they were (the resident part sets them around EXEC).
 #include "runhandlers.h"
 #include "interrupt.h"
 #include "segments.h"
@@ -22,9 +27,12 @@
 // resident.S: they must stay while the program is swapped out.
 extern "C" void answerFail();
 extern "C" void answerBreak();
-extern "C" uint16_t previousBreak[2];  // offset, segment
+extern "C" void ignoreBreakKey();
+extern "C" uint16_t previousBreak[2];     // offset, segment
+extern "C" uint16_t previousBreakKey[2];  // offset, segment
+extern "C" uint8_t userBreak;             // the BREAK setting, 1 for on
 
-enum : uint8_t { breakVector = 0x23, criticalErrorVector = 0x24 };
+enum : uint8_t { breakKeyVector = 0x1B, breakVector = 0x23, criticalErrorVector = 0x24 };
 
 static uint32_t previousCritical = 0;  // segment:offset
 static bool installed = false;
@@ -41,16 +49,34 @@ static void setVector(uint8_t vector, uint32_t handler) {
     callInterrupt(0x21, r);
 }
 
+static uint8_t breakSetting() { return lowByte(callInterrupt(0x21, registersFor(0x3300)).dx); }
+
+static void setBreakSetting(uint8_t on) {
+    Registers r = registersFor(0x3301);
+    r.dx = on;
+    callInterrupt(0x21, r);
+}
+
+static void keepVector(uint8_t vector, uint16_t* previous) {
+    uint32_t handler = currentVector(vector);
+    previous[0] = static_cast<uint16_t>(handler);
+    previous[1] = static_cast<uint16_t>(handler >> 16);
+}
+
+static uint32_t keptVector(const uint16_t* previous) { return static_cast<uint32_t>(previous[1]) << 16 | previous[0]; }
+
 static uint32_t ownHandler(void (*handler)()) {
     return static_cast<uint32_t>(programSegment()) << 16 | static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
 }
 
 void installRunHandlers() {
     if (installed) return;
-    uint32_t previous = currentVector(breakVector);
-    previousBreak[0] = static_cast<uint16_t>(previous);
-    previousBreak[1] = static_cast<uint16_t>(previous >> 16);
+    keepVector(breakVector, previousBreak);
     setVector(breakVector, ownHandler(&answerBreak));
+    keepVector(breakKeyVector, previousBreakKey);
+    setVector(breakKeyVector, ownHandler(&ignoreBreakKey));
+    userBreak = breakSetting();
+    setBreakSetting(0);
     previousCritical = currentVector(criticalErrorVector);
     setVector(criticalErrorVector, ownHandler(&answerFail));
     installed = true;
@@ -61,6 +87,8 @@ uint32_t previousCriticalErrorVector() { return installed ? previousCritical : c
 void restoreRunHandlers() {
     if (!installed) return;
     setVector(criticalErrorVector, previousCritical);
-    setVector(breakVector, static_cast<uint32_t>(previousBreak[1]) << 16 | previousBreak[0]);
+    setBreakSetting(userBreak);
+    setVector(breakKeyVector, keptVector(previousBreakKey));
+    setVector(breakVector, keptVector(previousBreak));
     installed = false;
 }

@@ -1,5 +1,6 @@
-// The run's own handlers of Ctrl-Break (INT 23h) and of critical errors
-// (INT 24h): installed at start-up, restored at the program's end.
+// The run's own handlers of Ctrl-Break (INT 23h and the BIOS's INT 1Bh,
+// with BREAK off) and of critical errors (INT 24h): installed at start-up,
+// restored at the program's end.
 #pragma once
 #include <stdint.h>
 

@@ -24,8 +24,10 @@ TEST(DosCriticalError, TheLaunchersHandlerFailsTheCallAndCommandsGetDossOwn) {
     std::string log = readFile(onDrive(drive, "POS\\SPY.LOG"));
     std::string events;
     for (char c : log)
-        if (c == 'v' || c == '=' || c == '!' || c == 'c' || (c >= '0' && c <= '9') || c == 'L' || c == 'D') events += c;
-    EXPECT_EQ(events, "v=!c3Lv==") << "inside the command, the critical error, after the end: " << log;
+        if (std::string("v=!+-cLD0123456789").find(c) != std::string::npos) events += c;
+    // SPY V: INT 24h, INT 23h (the launcher's, which hands a command's break
+    // on), INT 1Bh and BREAK, inside the command and after the end.
+    EXPECT_EQ(events, "v=!=+c3Lv===+") << "inside the command, the critical error, after the end: " << log;
     ScreenShot error = readSnapshot(onDrive(drive, "POS\\ERROR.DMP"));
     EXPECT_EQ(rowText(error, 1).substr(0, 34), "Something horribly wrong happened,");
     expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));

@@ -13,12 +13,15 @@
 //               creation or open of a file named ...BREAK.DAT or ...SWP
 //               meets a Ctrl-Break: INT 23h is raised as DOS raises it
 //               before the call, logged as b and L or D (whose handler, as
-//               for c), then r once it returns; the call then goes on. A
-//               handler that ends the program logs no r. INT 23h: the
-//               handler a program finds, as DOS's own: it logs d and ends
-//               the running program with status 1.
-//   SPY V       logs v, then for INT 24h and for INT 23h = when it holds
-//               the vector it held once SPY was installed, ! otherwise.
+//               for c), = or ! (whether INT 1Bh holds the vector it held
+//               at installation), + or - (BREAK on or off), then r once it
+//               returns; the call then goes on. A handler that ends the
+//               program logs no r. INT 23h: the handler a program finds,
+//               as DOS's own: it logs d and ends the running program with
+//               status 1. BREAK is set on.
+//   SPY V       logs v, then for INT 24h, INT 23h and INT 1Bh = when it
+//               holds the vector it held once SPY was installed, !
+//               otherwise, and + or - for BREAK.
 //   SPY D file  writes the log into the file.
     .code16
     .section .start, "ax"
@@ -136,6 +139,23 @@ raiseBreak:
     call logLetter
     movb %dl, %al
     call logLetter
+    movw $0x351b, %ax
+    int $0x21
+    movb $'=', %al
+    cmpw %cs:installedBreakKey, %bx
+    jne 2f
+    movw %es, %cx
+    cmpw %cs:installedBreakKey+2, %cx
+    je 3f
+2:  movb $'!', %al
+3:  call logLetter
+    movw $0x3300, %ax
+    int $0x21
+    movb $'+', %al
+    testb %dl, %dl
+    jnz 4f
+    movb $'-', %al
+4:  call logLetter
     popw %es
     popw %dx
     popw %cx
@@ -265,6 +285,8 @@ installedCritical:
     .word 0, 0
 installedBreak:
     .word 0, 0
+installedBreakKey:
+    .word 0, 0
 keysHeld:
     .word 0
 logUsed:
@@ -314,6 +336,16 @@ vector:
     movw $0x3523, %ax
     movw $installedBreak, %di
     call compareVector
+    movw $0x351b, %ax
+    movw $installedBreakKey, %di
+    call compareVector
+    movw $0x3300, %ax
+    int $0x21
+    movb $'+', %al
+    testb %dl, %dl
+    jnz 1f
+    movb $'-', %al
+1:  call logFar
     movw $0x4c00, %ax
     int $0x21
 
@@ -389,6 +421,13 @@ install:
     movw %es, installedCritical+2
     movw $breakHandler, installedBreak
     movw %cs, installedBreak+2
+    movw $0x351b, %ax
+    int $0x21
+    movw %bx, installedBreakKey
+    movw %es, installedBreakKey+2
+    movw $0x3301, %ax
+    movb $1, %dl
+    int $0x21
     movw $0x3516, %ax
     int $0x21
     movw %bx, oldKeyboard
