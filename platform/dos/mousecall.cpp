@@ -13,7 +13,7 @@ static uint16_t routineEntry[2];  // offset, segment
 static uint16_t routineArguments[4];
 
 enum : uint16_t { interruptTable = 0, mouseVector = 0x33 * 4 };
-enum : int16_t { statusFunction = 3, positionFunction = 4 };
+enum : int16_t { statusFunction = 3, positionFunction = 4, softwareResetFunction = 0x21 };
 
 static bool mouseVectorSet() {
     loadFs(interruptTable);
@@ -45,11 +45,15 @@ void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
 
 // The driver's visibility count cannot be read, and a cell it saved under
 // a pointer a command left shown would be put back over the next screen.
+// The software reset leaves the mouse itself alone, which a full reset
+// may take a second to probe; a driver without it gets the full one.
 void resetPointer() {
     int16_t ax = statusFunction, bx = 0, cx = 0, dx = 0;
     mouseCall(ax, bx, cx, dx);
     int16_t x = cx, y = dx;
-    mouseReset();
+    ax = softwareResetFunction;
+    mouseCall(ax, bx, cx, dx);
+    if (ax != -1) mouseReset();
     ax = positionFunction;
     cx = x;
     dx = y;

@@ -10,7 +10,7 @@
 #include "pointer.h"
 #include "../mouse.h"
 
-enum : int16_t { resetFunction = 0, showFunction = 1, hideFunction = 2, xLimits = 7, yLimits = 8 };
+enum : int16_t { resetFunction = 0, showFunction = 1, hideFunction = 2, xLimits = 7, yLimits = 8, softwareReset = 0x21 };
 enum : int16_t { cellPixels = 8, defaultXMax = 639, defaultYMax = 199 };
 
 static int level = -1;  // the driver's visibility count, 0 while shown
@@ -26,6 +26,7 @@ static void orderedLimits(int16_t a, int16_t b, int16_t& low, int16_t& high) {
 void notePointerCall(int16_t function, int16_t cx, int16_t dx) {
     switch (function) {
     case resetFunction:
+    case softwareReset:
         level = -1;
         xMin = yMin = 0;
         xMax = defaultXMax;
