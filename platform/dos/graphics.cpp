@@ -34,8 +34,14 @@ static uint8_t biosMode() {
 // does DOS afterwards. One mode set gives all of that back, on every
 // adapter, where a check of each would read registers that the EGA cannot
 // give back and compare the 8 KiB of a font; and the main screen is
-// cleared and drawn again after a command anyway.
-void resetTextMode() { callInterrupt(0x10, registersFor(biosTextMode)); }
+// cleared and drawn again after a command anyway. Not every BIOS's mode set
+// turns blink back on (DOSBox-X's does not), so that is asked for apart.
+void resetTextMode() {
+    callInterrupt(0x10, registersFor(biosTextMode));
+    Registers r = registersFor(0x1003);
+    r.bx = 1;
+    callInterrupt(0x10, r);
+}
 
 void switchDisplayMode(int mode) {
     uint8_t wanted = mode == graphicsMode ? biosGraphicsMode : biosTextMode;
