@@ -72,6 +72,7 @@ TEST(DosEditor, ASaveOntoAFullDiskIsAFailedSaveThatLeavesTheOldFileWhole) {
                                       "DIR /B A:\\ >C:\\POS\\LEFT.TXT"});
     ASSERT_TRUE(run.finished) << run.log;
     expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
+    EXPECT_EQ(keysWaiting(onDrive(drive, "POS\\EXIT.DMP")), 1) << "the error screen took the 0, the q is left";
     std::string old = shortcutFileBytes(fixtureFolders[0]);
     FloppyEntry tools = floppyEntry(readFile(onDrive(drive, "FLOPPY.IMG")), "TOOLS   DAT");
     EXPECT_EQ(tools.size, static_cast<long>(old.size()));
