@@ -83,8 +83,9 @@ static pid_t startInterpreter(const char* name, const std::string& line) {
     return child;
 }
 
-// A stop (Ctrl-Z) is answered by letting the command go on in the
-// foreground, since nothing here could bring it back later.
+// A stop of the command alone (Ctrl-Z) is answered by letting it go on in
+// the foreground, since nothing here could bring it back later; after a
+// stop of the launcher with it, the same brings it back.
 static void waitForChild(pid_t child) {
     setpgid(child, child);
     tcsetpgrp(STDIN_FILENO, child);

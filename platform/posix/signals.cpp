@@ -110,7 +110,9 @@ void stopBy(int signal) {
 // as for a command (reports on their way dropped), then stops. Anywhere
 // else, and in the background (a read or write there raises SIGTTIN or
 // SIGTTOU), the stop comes at once, after whatever of the terminal is the
-// launcher's is given back.
+// launcher's is given back. A running command stops with the launcher, as
+// a job stops whole: left to run it would read the shell's input from the
+// background. Once continued, the wait gives it the foreground again.
 static void onStop(int signal) {
     int saved = errno;
     if (terminalInLaunchersHands()) {
@@ -118,6 +120,7 @@ static void onStop(int signal) {
         wake();
     } else {
         resetTerminalFromSignal();
+        if (commandGroup > 0) kill(-commandGroup, signal);
         stopBy(signal);
     }
     errno = saved;

@@ -71,7 +71,7 @@ std::string terminalAsAtACommand(const Launcher& shell) {
     return wrong;
 }
 
-enum Place { atMainScreen, inScreensaver };
+enum Place { atMainScreen, inScreensaver, whileCommandRuns };
 
 struct Stop {
     const char* what;
@@ -92,9 +92,13 @@ TEST(UnderAShell, StoppedThenContinuedTheTerminalGoesBackAndForth) {
         {"kill -TSTP, then bg", SIGTSTP, atMainScreen, true, 0},
         {"kill -STOP, then bg", SIGSTOP, atMainScreen, true, 0},
         {"kill -TSTP, resized to 20 rows meanwhile", SIGTSTP, atMainScreen, false, 20},
+        // The command stops with it and has the terminal again after fg, not the shell's input before.
+        {"kill -TSTP while a command runs", SIGTSTP, whileCommandRuns, false, 0},
     };
     for (const Stop& stop : stops) {
         Fixture fixture = standardFixture();
+        fixture.shortcuts[0].commands[0] = "printf reading; read answer; echo $answer > answered";
+        writeShortcutFile(fixture, 1);
         Launcher shell;
         startShell(shell, fixture);
         pid_t launcher = launchFromShell(shell, fixture);
@@ -102,6 +106,10 @@ TEST(UnderAShell, StoppedThenContinuedTheTerminalGoesBackAndForth) {
         if (stop.place == inScreensaver) {
             typeKeys(shell, "\x1b");
             ASSERT_TRUE(waitForHalfBlocks(shell)) << stop.what;
+        }
+        if (stop.place == whileCommandRuns) {
+            typeKeys(shell, "1");
+            ASSERT_TRUE(waitForGlyphs(shell, 2, 1, "reading")) << stop.what;
         }
 
         size_t before = shell.written.size();
@@ -131,7 +139,14 @@ TEST(UnderAShell, StoppedThenContinuedTheTerminalGoesBackAndForth) {
             EXPECT_TRUE(waitForHalfBlocks(shell)) << stop.what << ": the screensaver goes on\n" << screenDump(shell);
             typeKeys(shell, "x");
         }
-        EXPECT_EQ(waitForScreen(shell, expectedMainScreen(fixture, 1)), "") << stop.what << "\n" << screenDump(shell);
+        if (stop.place == whileCommandRuns) {
+            typeKeys(shell, "yes\r");
+            EXPECT_TRUE(waitForFile(shell, fixture.folder + "/answered")) << stop.what;
+            EXPECT_EQ(readBytes(fixture.folder + "/answered"), "yes\n") << stop.what;
+            EXPECT_TRUE(waitForGlyphs(shell, 2, 32, "Keyboard Commands:")) << stop.what << "\n" << screenDump(shell);
+        } else {
+            EXPECT_EQ(waitForScreen(shell, expectedMainScreen(fixture, 1)), "") << stop.what << "\n" << screenDump(shell);
+        }
         typeKeys(shell, "@");
         EXPECT_TRUE(waitForGlyphs(shell, 6, 30, "Current Folder: Beta")) << stop.what << ": keys act at once";
         before = shell.written.size();
