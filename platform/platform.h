@@ -45,6 +45,7 @@ void openRead(const Text& name, int channel);
 void openWrite(const Text& name, int channel);
 void closeFile(int channel);  // an unopened channel is ignored
 void closeAll();              // a write still open is discarded
+const Text& fileInSlot();     // the open file's name, an empty text when none
 // Up to 'most' of the next bytes; how many, 0 only at the physical end of the file.
 size_t readFileBlock(char* into, size_t most);
 void writeFileBytes(const char* data, size_t count);
@@ -59,7 +60,11 @@ int screenMode();
 void drawLine(int x1, int y1, int x2, int y2);
 
 // ---- Program end (per target) -----------------------------------------------
+// Status 1 after a run-time error, else 0.
 [[noreturn]] void endProgram();
+// Back to the frame that started start-up, which runs the error screen
+// there: nothing of the failing work's stack stays under it.
+[[noreturn]] void jumpToErrorTrap();
 
 // ---- The mouse driver call (per target) -------------------------------------
 void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx);

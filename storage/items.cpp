@@ -12,6 +12,7 @@ struct ItemSource {
     char block[blockSize];
     size_t at, end;
     bool ended;
+    bool loneLineFeed;  // a line ended without its CR: the likely cause of too few items
 };
 
 static bool bytesLeft(ItemSource& source) {
@@ -83,6 +84,7 @@ static Text quotedItem(ItemSource& source) {
         consumeLineEnd(source);
     else if (byte != comma)
         keepUnread(source, byte);
+    if (byte == lf) source.loneLineFeed = true;
     return value;
 }
 
@@ -116,18 +118,40 @@ static Text unquotedItem(ItemSource& source) {
             break;
         }
         afterLineFeed = byte == lf;
+        if (afterLineFeed) source.loneLineFeed = true;
     }
     return cutUnquoted(collected);
+}
+
+// The system's files hold at most 18 items; a count without a division,
+// which 16-bit code pays dearly for.
+static void appendCount(Text& text, int n) {
+    char tens = '0';
+    for (; n >= 10; n -= 10) ++tens;
+    if (tens != '0') appendByte(text, tens);
+    appendByte(text, static_cast<char>('0' + n));
+}
+
+// "17 items, 18 needed", unless a line end without its CR explains it.
+[[noreturn]] static void tooFewItems(const ItemSource& source, int found, int needed) {
+    if (source.loneLineFeed) runtimeError("lines end in LF alone; every line must end in CR LF", fileInSlot());
+    Text cause;
+    appendCount(cause, found);
+    appendZeroEnded(cause, found == 1 ? " item, " : " items, ");
+    appendCount(cause, needed);
+    appendBytes(cause, " needed", 8);
+    runtimeError(cause.bytes, fileInSlot());
 }
 
 void readItems(int count, Text* items) {
     static ItemSource source;  // a block is too large for the DOS stack
     source.at = source.end = 0;
     source.ended = false;
+    source.loneLineFeed = false;
     for (int i = 0; i < count; ++i) {
         int byte = nextByte(source);
         while (byte == ' ') byte = nextByte(source);
-        if (byte == endOfData) runtimeError();
+        if (byte == endOfData) tooFewItems(source, i, count);
         if (byte != quote) keepUnread(source, byte);
         items[i] = byte == quote ? quotedItem(source) : unquotedItem(source);
     }

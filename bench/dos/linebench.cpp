@@ -14,7 +14,7 @@
 
 enum : uint32_t { windowTicks = 55 };  // about three seconds at 18.2 ticks a second
 
-void runtimeError() {
+void runtimeError(const char*) {
     writeDosString("LINEBNCH: run-time error\r\n$");
     exitToDos(1);
 }
@@ -176,7 +176,7 @@ static void writeReport(const char* name) {
     Registers r = registersFor(0x3C00);
     r.dx = nearAddress(name);
     r = callInterrupt(0x21, r);
-    if (carrySet(r)) runtimeError();
+    if (carrySet(r)) runtimeError("");
     uint16_t handle = r.ax;
     r = registersFor(0x4000);
     r.bx = handle;

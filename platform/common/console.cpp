@@ -63,13 +63,13 @@ void clearScreen() {
 }
 
 void setColour(int foreground, int background) {
-    if (foreground < 0 || foreground > 15 || background < 0 || background > 7) runtimeError();
+    if (foreground < 0 || foreground > 15 || background < 0 || background > 7) runtimeError("internal error");
     colour = colourPair(foreground, background);
 }
 
 void setColour(int foreground) {
     if (mode == graphicsMode) {
-        if (foreground < 0 || foreground > 15) runtimeError();
+        if (foreground < 0 || foreground > 15) runtimeError("internal error");
         lineColour = foreground;
         return;
     }
@@ -77,7 +77,7 @@ void setColour(int foreground) {
 }
 
 void moveCursor(int toRow, int toColumn) {
-    if (toRow < 1 || toRow > screenRows || toColumn < 1 || toColumn > screenColumns) runtimeError();
+    if (toRow < 1 || toRow > screenRows || toColumn < 1 || toColumn > screenColumns) runtimeError("internal error");
     row = toRow;
     column = toColumn;
     cursorMoved(row, column);
@@ -101,7 +101,7 @@ void adoptCursor(int atRow, int atColumn) {
 }
 
 void setScreenMode(int wanted) {
-    if (wanted != textMode && wanted != graphicsMode) runtimeError();
+    if (wanted != textMode && wanted != graphicsMode) runtimeError("internal error");
     if (wanted == mode) return;
     switchDisplayMode(wanted);
     mode = wanted;

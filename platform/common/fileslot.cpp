@@ -9,6 +9,7 @@ enum SlotState { slotClosed, slotReading, slotWriting };
 
 static SlotState state = slotClosed;
 static int channelInUse = 0;
+static Text nameInUse;
 static char buffer[512];  // small: on DOS it shares the one segment with the heap
 static int bufferFill = 0;
 
@@ -18,35 +19,42 @@ static Text zeroEnded(const Text& name) {
     return path;
 }
 
-static void takeSlot(SlotState use, int channel) {
+static void takeSlot(SlotState use, int channel, const Text& name) {
     state = use;
     channelInUse = channel;
+    nameInUse = name;
     bufferFill = 0;
 }
 
-static void releaseSlot() { takeSlot(slotClosed, 0); }
+static void releaseSlot() {
+    state = slotClosed;
+    channelInUse = 0;
+    clearText(nameInUse);
+}
 
-static void checkFree(int channel) {
-    if (channel < 1 || state != slotClosed) runtimeError();
+const Text& fileInSlot() { return nameInUse; }
+
+static void checkFree(int channel, const Text& name) {
+    if (channel < 1 || state != slotClosed) runtimeError("internal error", name);
 }
 
 void openRead(const Text& name, int channel) {
-    checkFree(channel);
-    if (!slotOpenRead(zeroEnded(name))) runtimeError();
-    takeSlot(slotReading, channel);
+    checkFree(channel, name);
+    if (!slotOpenRead(zeroEnded(name))) runtimeError(slotFailure(), name);
+    takeSlot(slotReading, channel, name);
 }
 
 void openWrite(const Text& name, int channel) {
-    checkFree(channel);
-    if (!slotOpenWrite(zeroEnded(name))) runtimeError();
-    takeSlot(slotWriting, channel);
+    checkFree(channel, name);
+    if (!slotOpenWrite(zeroEnded(name))) runtimeError(slotFailure(), name);
+    takeSlot(slotWriting, channel, name);
 }
 
 // Straight into the reader's block: the slot's buffer is for writes.
 size_t readFileBlock(char* into, size_t most) {
-    if (state != slotReading) runtimeError();
+    if (state != slotReading) runtimeError("internal error", nameInUse);
     int got = slotRead(into, most < 0x4000 ? static_cast<int>(most) : 0x4000);
-    if (got < 0) runtimeError();
+    if (got < 0) runtimeError(slotFailure(), nameInUse);
     return static_cast<size_t>(got);
 }
 
@@ -60,10 +68,8 @@ static void discardWrite() {
     releaseSlot();
 }
 
-[[noreturn]] static void failWrite() {
-    discardWrite();
-    runtimeError();
-}
+// The error trap's closeAll discards the write.
+[[noreturn]] static void failWrite() { runtimeError(slotFailure(), nameInUse); }
 
 static void flushBuffer() {
     if (bufferFill > 0 && !slotWrite(buffer, static_cast<size_t>(bufferFill))) failWrite();
@@ -71,7 +77,7 @@ static void flushBuffer() {
 }
 
 void writeFileBytes(const char* data, size_t count) {
-    if (state != slotWriting) runtimeError();
+    if (state != slotWriting) runtimeError("internal error", nameInUse);
     // A block as large as the buffer goes straight to the file.
     if (count >= sizeof buffer) {
         flushBuffer();

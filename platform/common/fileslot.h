@@ -7,7 +7,9 @@
 #include "text.h"
 
 // ---- Per target (paths are zero-ended) -----------------------------------------
-// Each answers whether it worked; the slot turns a failure into the run-time error.
+// Each answers whether it worked; the slot turns a failure into the run-time
+// error, with slotFailure's words for why.
+const char* slotFailure();
 bool slotOpenRead(const Text& path);
 // A new file that is to take the named one's place; the named one is not touched.
 bool slotOpenWrite(const Text& path);

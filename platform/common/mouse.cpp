@@ -17,7 +17,7 @@ static int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    runtimeError();
+    runtimeError("internal error");
 }
 
 void reserveMouseThunk() {
@@ -30,7 +30,7 @@ void buildMouseThunk() {
     for (const char* line : thunkText)
         for (const char* at = line; *at != 0; at += at[2] == ',' ? 3 : 2)
             mouseThunk[i++] = static_cast<uint8_t>(hexDigit(at[0]) << 4 | hexDigit(at[1]));
-    if (i != mouseThunkSize) runtimeError();
+    if (i != mouseThunkSize) runtimeError("internal error");
     mouseThunkBuilt = true;
 }
 

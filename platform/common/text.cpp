@@ -4,7 +4,7 @@
 
 static char* allocateBytes(size_t count) {
     char* block = new (std::nothrow) char[count];
-    if (block == nullptr) runtimeError();
+    if (block == nullptr) runtimeError("out of memory");
     return block;
 }
 

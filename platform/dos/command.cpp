@@ -35,12 +35,14 @@ static size_t buildTail(uint8_t* tail, const Text& line) {
 // The main screen's own "cd" leaves the display and the mouse as they were;
 // a shortcut's command may leave anything.
 static void execute(const Text& line, bool shortcutsCommand) {
-    if (line.length > longestCommandLine) runtimeError();
+    if (line.length > longestCommandLine) runtimeError("a command line over 123 characters");
     uint8_t tail[1 + 3 + longestCommandLine + 1];
     size_t tailBytes = buildTail(tail, line);
     // A command gets the cursor DOS programs expect, whatever the screen hid.
     cursorShown(true);
-    if (!executeResident(interpreterPath(), tail, tailBytes, shortcutsCommand)) runtimeError();
+    Text interpreter = interpreterPath();
+    if (!executeResident(interpreter, tail, tailBytes, shortcutsCommand))
+        runtimeError("cannot run the command interpreter", interpreter);
     if (shortcutsCommand) {
         resetTextMode();
         resetPointer();

@@ -76,6 +76,9 @@ static void restoreCutSave(const Text& path) {
     if (!fileThere(path)) renameFile(backupOf(path), path);
 }
 
+// The program shows no cause: a failure ends with status 1 alone.
+const char* slotFailure() { return "refused by DOS"; }
+
 // Every save in a folder uses the one temporary name there, which the next
 // save creates afresh; one program runs at a time, so nothing else is left
 // but the old file of a save cut between its renames.

@@ -46,7 +46,7 @@ void resetTextMode() {
 void switchDisplayMode(int mode) {
     uint8_t wanted = mode == graphicsMode ? biosGraphicsMode : biosTextMode;
     callInterrupt(0x10, registersFor(wanted));
-    if (biosMode() != wanted) runtimeError();
+    if (biosMode() != wanted) runtimeError("the display cannot show the video mode");
     if (wanted == biosTextMode) cursorShown(cursorVisible());
 }
 
@@ -115,7 +115,7 @@ static void walkClipped(int x1, int y1, int x2, int y2) {
 static int32_t extent(int a, int b) { return a > b ? static_cast<int32_t>(a) - b : static_cast<int32_t>(b) - a; }
 
 void drawLine(int x1, int y1, int x2, int y2) {
-    if (screenMode() != graphicsMode) runtimeError();
+    if (screenMode() != graphicsMode) runtimeError("internal error");
     // Once a line: the colour, write mode 3 and read mode 1 comparing no
     // plane, which both walks rely on.
     setController(setReset, static_cast<uint8_t>(drawingColour()));

@@ -71,7 +71,7 @@ const nothrow_t nothrow{};
 // the system, and for them running out is a run-time error like any other.
 static void* allocateOrFail(size_t size) {
     void* block = allocateBlock(size);
-    if (block == nullptr) runtimeError();
+    if (block == nullptr) runtimeError("out of memory");
     return block;
 }
 

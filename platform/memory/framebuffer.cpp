@@ -14,7 +14,7 @@ void clearFrameBuffer() {
 }
 
 void drawLine(int x1, int y1, int x2, int y2) {
-    if (screenMode() != graphicsMode) runtimeError();
+    if (screenMode() != graphicsMode) runtimeError("internal error");
     LineWalk walk;
     startLine(walk, x1, y1, x2, y2);
     if (!clipLine(walk)) return;

@@ -28,7 +28,7 @@ static Text localTime(const char* format) {
     time_t now = precise.tv_sec;
     struct tm local;
     char text[16];
-    if (localtime_r(&now, &local) == nullptr || strftime(text, sizeof text, format, &local) == 0) runtimeError();
+    if (localtime_r(&now, &local) == nullptr || strftime(text, sizeof text, format, &local) == 0) runtimeError("cannot read the clock");
     return Text(text);
 }
 

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <string>
@@ -17,6 +18,13 @@
 #include "terminal.h"
 
 extern char** environ;
+
+// "what failed: why", in the system's words for the error number.
+[[noreturn]] static void failWithError(const char* what, int error, const Text& file) {
+    static char cause[128];
+    snprintf(cause, sizeof cause, "%s: %s", what, strerror(error));
+    runtimeError(cause, file);
+}
 
 static const char* interpreter() {
     const char* named = getenv("COMSPEC");
@@ -49,7 +57,7 @@ static std::string interpreterFile(const char* name) {
 // Started without copying the launcher (posix_spawn: vfork and exec), in a
 // process group of its own that holds the terminal's foreground from before
 // the exec on, every signal at its default and none blocked.
-static pid_t startInterpreter(const char* name, const std::string& line) {
+static pid_t startInterpreter(const char* name, const std::string& line, int& failure) {
     std::string file = interpreterFile(name);
     if (file.empty()) return -1;
     char dashC[] = "-c";
@@ -60,8 +68,10 @@ static pid_t startInterpreter(const char* name, const std::string& line) {
     }
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
-    if (posix_spawnattr_init(&attributes) != 0) return -1;
-    if (posix_spawn_file_actions_init(&actions) != 0) {
+    failure = posix_spawnattr_init(&attributes);
+    if (failure != 0) return -1;
+    failure = posix_spawn_file_actions_init(&actions);
+    if (failure != 0) {
         posix_spawnattr_destroy(&attributes);
         return -1;
     }
@@ -77,7 +87,8 @@ static pid_t startInterpreter(const char* name, const std::string& line) {
     posix_spawn_file_actions_addtcsetpgrp_np(&actions, STDIN_FILENO);
 #endif
     pid_t child = -1;
-    if (posix_spawn(&child, file.c_str(), &actions, &attributes, argv, environ) != 0) child = -1;
+    failure = posix_spawn(&child, file.c_str(), &actions, &attributes, argv, environ);
+    if (failure != 0) child = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     return child;
@@ -111,7 +122,8 @@ void runCommand(const Text& line) {
     if (stop != 0) stopBy(stop);
     ignoreSignalsWhileWaiting();
     std::string command(line.bytes != nullptr ? line.bytes : "", line.length);
-    pid_t child = startInterpreter(interpreter(), command);
+    int failure = 0;
+    pid_t child = startInterpreter(interpreter(), command, failure);
     bool started = child > 0;
     commandStarted(child);
     if (started) {
@@ -126,7 +138,7 @@ void runCommand(const Text& line) {
     restoreSignalsAfterWaiting();
     forgetTerminalScreen();
     releaseMouseButtons();
-    if (!started) runtimeError();
+    if (!started) failWithError("cannot run the command interpreter", failure, Text(interpreter()));
 }
 
 static std::string currentDirectory() {
@@ -136,7 +148,7 @@ static std::string currentDirectory() {
             directory.resize(strlen(directory.c_str()));
             return directory;
         }
-        if (errno != ERANGE) runtimeError();
+        if (errno != ERANGE) failWithError("cannot tell the current directory", errno, Text());
         directory.resize(directory.size() * 2);
     }
 }

@@ -29,6 +29,15 @@ static volatile sig_atomic_t temporaryMade = 0;
 static mode_t targetMode = 0666;
 static uid_t targetOwner = static_cast<uid_t>(-1);
 static gid_t targetGroup = static_cast<gid_t>(-1);
+static const char* failure = "";
+
+// Taken at the failing call, before a clean-up can change errno.
+static bool failedWith(const char* why) {
+    failure = why;
+    return false;
+}
+
+const char* slotFailure() { return failure; }
 
 static Text zeroEnded(const Text& name) {
     Text path(name);
@@ -77,10 +86,13 @@ static size_t readFill = 0, readAt = 0;
 bool slotOpenRead(const Text& path) {
     // Non-blocking, so that a FIFO in a file's place cannot hang the launcher.
     int file = open(path.bytes, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (file < 0) return failedWith(strerror(errno));
     struct stat status;
-    if (file < 0 || fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
-        if (file >= 0) close(file);
-        return false;
+    bool known = fstat(file, &status) == 0;
+    const char* why = !known ? strerror(errno) : S_ISDIR(status.st_mode) ? strerror(EISDIR) : "not a regular file";
+    if (!known || !S_ISREG(status.st_mode)) {
+        close(file);
+        return failedWith(why);
     }
     slotFile = file;
     readFill = readAt = 0;
@@ -92,7 +104,10 @@ int slotRead(char* into, int most) {
         ssize_t got;
         do got = read(slotFile, readBuffer, sizeof readBuffer);
         while (got < 0 && errno == EINTR);
-        if (got < 0) return -1;
+        if (got < 0) {
+            failedWith(strerror(errno));
+            return -1;
+        }
         readFill = static_cast<size_t>(got);
         readAt = 0;
     }
@@ -144,9 +159,10 @@ static bool createTemporary() {
     static unsigned serial = 0;
     Text folder = folderOf(targetPath);
     saveFolder = open(folder.bytes, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (saveFolder < 0) return false;
+    if (saveFolder < 0) return failedWith(strerror(errno));
     size_t longest = longestNameIn(saveFolder);
     const char* base = targetPath.bytes + nameStart(targetPath);
+    failedWith(strerror(EEXIST));  // unless another failure says more
     for (int attempt = 0; attempt < 100; ++attempt) {
         TemporaryName name = temporaryName(base, static_cast<long>(getpid()), serial, longest);
         slotFile = createExclusively(name);
@@ -156,6 +172,7 @@ static bool createTemporary() {
             close(slotFile);
             slotFile = -1;
         } else if (errno != EEXIST) {
+            failedWith(strerror(errno));
             break;
         } else if (removeIfAbandoned(saveFolder, name.bytes)) {
             continue;
@@ -179,7 +196,8 @@ static bool noteTarget() {
         return true;
     }
     bool writable = access(targetPath.bytes, W_OK) == 0 && (status.st_mode & 0222) != 0;
-    if (!S_ISREG(status.st_mode) || !writable) return false;
+    if (!S_ISREG(status.st_mode)) return failedWith(S_ISDIR(status.st_mode) ? strerror(EISDIR) : "not a regular file");
+    if (!writable) return failedWith(strerror(EACCES));
     targetMode = status.st_mode & 07777;
     targetOwner = status.st_uid;
     targetGroup = status.st_gid;
@@ -197,7 +215,7 @@ bool slotWrite(const char* from, size_t count) {
     while (done < count) {
         ssize_t put = write(slotFile, from + done, count - done);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return false;
+        if (put <= 0) return failedWith(put < 0 ? strerror(errno) : strerror(ENOSPC));
         done += static_cast<size_t>(put);
     }
     return true;
@@ -218,8 +236,9 @@ static void keepOwner() {
 bool slotCommit() {
     keepOwner();
     if (targetOwner != static_cast<uid_t>(-1)) keepExtendedAttributes(targetPath.bytes, slotFile);
-    if (fchmod(slotFile, targetMode) != 0 || fsync(slotFile) != 0) return false;
-    if (renameat(saveFolder, temporary.bytes, saveFolder, targetPath.bytes + nameStart(targetPath)) != 0) return false;
+    if (fchmod(slotFile, targetMode) != 0 || fsync(slotFile) != 0) return failedWith(strerror(errno));
+    if (renameat(saveFolder, temporary.bytes, saveFolder, targetPath.bytes + nameStart(targetPath)) != 0)
+        return failedWith(strerror(errno));
     temporaryMade = 0;
     close(slotFile);
     slotFile = -1;

@@ -130,7 +130,7 @@ static void clearToBlack() {
 // that can show neither pixels nor coloured blocks is a run-time error.
 static void enterGraphicsMode() {
     if (!graphicsAnswers.asked) sendGraphicsProbe();  // the answers serve the next run
-    if (!choosePresenter()) runtimeError();
+    if (!choosePresenter()) runtimeError("the terminal can show neither graphics nor colours");
     chooseScale();
     clearFrameBuffer();
     clearToBlack();

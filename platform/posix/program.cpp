@@ -3,8 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "../common/failure.h"
 #include "../memory/mousedriver.h"
 #include "../platform.h"
+#include "../../screens/screens.h"
 #include "../../shell/shell.h"
 #include "gpm.h"
 #include "keysequences.h"
@@ -12,12 +14,27 @@
 #include "signals.h"
 #include "terminal.h"
 
+// The line that says what failed comes once the terminal is given back,
+// as other programs write theirs: "orvikpos: FILE: CAUSE".
 void endProgram() {
     closeAll();
     handCursorOverAtEnd();
     tearDownTerminal();
-    exit(0);
+    if (!failure.noted) exit(0);
+    // A cause without a copy: there was no memory left for one.
+    const char* cause = failure.cause != nullptr ? failure.cause : "out of memory";
+    if (failure.file != nullptr)
+        fprintf(stderr, "orvikpos: %s: %s\n", failure.file, cause);
+    else
+        fprintf(stderr, "orvikpos: %s\n", cause);
+    exit(1);
 }
+
+// Thrown to the frame of main, so that the stack of the failing work is
+// unwound: what it held is freed, and the error screen starts afresh.
+struct ErrorTrapJump {};
+
+void jumpToErrorTrap() { throw ErrorTrapJump{}; }
 
 int main() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -31,5 +48,9 @@ int main() {
     forgetTerminalScreen();
     loadKeySequences();
     attachMouseDriver(terminal.mouseReports || gpmConnected());
-    startUp();
+    try {
+        startUp();
+    } catch (const ErrorTrapJump&) {
+    }
+    errorTrap();
 }

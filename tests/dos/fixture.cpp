@@ -34,6 +34,12 @@ void writeLauncherFiles(const std::string& drive) {
     writeFile(onDrive(drive, "POS\\SHOW.BAT"), "@ECHO Hello from a shortcut\r\n@SNAP OVER.DMP\r\n");
 }
 
+const char* const recordExitStatus = "IF ERRORLEVEL 1 ECHO one>STATUS.TXT";
+
+bool exitStatusWasOne(const std::string& drive) {
+    return readFile(onDrive(drive, "POS\\STATUS.TXT")).rfind("one", 0) == 0;
+}
+
 std::string scenarioName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
 
 std::string launcherDrive(const std::string& scenario) {

@@ -22,6 +22,12 @@ std::string shortcutFileBytes(const FixtureFolder& folder);
 // The folder's shortcut file in C:\POS, in place of the one written before.
 void writeShortcutFile(const std::string& drive, const FixtureFolder& folder);
 
+// The batch line after the launcher that records whether its exit status
+// was 1 or more, and what it recorded: DOSBox creates the redirected file
+// before it tests the condition, so only the file's text tells.
+extern const char* const recordExitStatus;
+bool exitStatusWasOne(const std::string& drive);
+
 // The running test's name, for the drive of its scenario.
 std::string scenarioName();
 // A fresh drive for the scenario with the launcher's files on it.

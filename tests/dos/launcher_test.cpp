@@ -105,17 +105,17 @@ TEST(DosLauncher, FolderKeysSwitchToTheirFolder) {
 
 TEST(DosLauncher, QuitLeavesTheExitScreenAndStatusZero) {
     std::string drive = launcherDrive(scenarioName());
-    DosBoxRun run = runDosBox(drive, {"KEYS q", "ORVIKPOS", "IF NOT ERRORLEVEL 1 ECHO zero>STATUS.TXT", "SNAP EXIT.DMP"});
+    DosBoxRun run = runDosBox(drive, {"KEYS q", "ORVIKPOS", recordExitStatus, "SNAP EXIT.DMP"});
     expectFinished(run);
     expectExitScreen(readSnapshot(onDrive(drive, "POS\\EXIT.DMP")));
-    EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 0";
+    EXPECT_FALSE(exitStatusWasOne(drive)) << "exit status 0";
 }
 
 TEST(DosLauncher, WithoutFoldersDatTheErrorScreenWaitsForAKeyThenTheExitScreenEnds) {
     std::string drive = launcherDrive(scenarioName());
     std::remove(onDrive(drive, "POS\\FOLDERS.DAT").c_str());
     DosBoxRun run = runDosBox(drive, {"SNAPAT T 1 ERROR.DMP", "KEYS x", "ORVIKPOS",
-                                      "IF NOT ERRORLEVEL 1 ECHO zero>STATUS.TXT", "SNAP EXIT.DMP"});
+                                      recordExitStatus, "SNAP EXIT.DMP"});
     expectFinished(run);
     ScreenShot error = readSnapshot(onDrive(drive, "POS\\ERROR.DMP"));
     ScreenShot expected = blankScreen(7, 0);
@@ -125,7 +125,7 @@ TEST(DosLauncher, WithoutFoldersDatTheErrorScreenWaitsForAKeyThenTheExitScreenEn
     ScreenShot exit = readSnapshot(onDrive(drive, "POS\\EXIT.DMP"));
     expectExitScreen(exit);
     EXPECT_EQ(keysWaiting(onDrive(drive, "POS\\EXIT.DMP")), 0) << "the key that left the error screen was consumed";
-    EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 0 after an error too";
+    EXPECT_TRUE(exitStatusWasOne(drive)) << "exit status 1 after an error";
 }
 
 // The texts live in what the 64 KiB segment leaves after code, data and
@@ -159,7 +159,7 @@ TEST(DosLauncher, TheScreensaverWithoutVgaIsARunTimeErrorInTextMode) {
 TEST(DosLauncher, AMemoryBlockTooSmallEndsWithOneDosLineAndStatusOne) {
     std::string drive = launcherDrive(scenarioName());
     DosBoxRun run = runDosBox(drive, {"HOG 16 30", "SNAP BEFORE.DMP", "KEYS q", "ORVIKPOS",
-                                      "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP"});
+                                      recordExitStatus, "SNAP AFTER.DMP"});
     expectFinished(run);
     ScreenShot before = readSnapshot(onDrive(drive, "POS\\BEFORE.DMP"));
     ScreenShot after = readSnapshot(onDrive(drive, "POS\\AFTER.DMP"));
@@ -168,7 +168,7 @@ TEST(DosLauncher, AMemoryBlockTooSmallEndsWithOneDosLineAndStatusOne) {
     expectRows(after, expected, 1, before.cursorRow + 1);
     EXPECT_EQ(after.cursorRow, before.cursorRow + 1);
     EXPECT_EQ(keysWaiting(onDrive(drive, "POS\\AFTER.DMP")), 1) << "nothing read the keyboard";
-    EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
+    EXPECT_TRUE(exitStatusWasOne(drive)) << "exit status 1";
 }
 
 // A command that leaves the display in another state: the launcher's screens

@@ -164,11 +164,11 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
         std::string drive = launcherDriveWith(scenarioName() + c.name, c.command);
         std::filesystem::create_directory(onDrive(drive, "TMP"));
         std::vector<std::string> lines = {"MEM >BEFORE.TXT", "KEYS 8q", "ORVIKPOS",
-                                          "IF ERRORLEVEL 1 ECHO one>STATUS.TXT", "SNAP AFTER.DMP", "MEM >AFTER.TXT"};
+                                          recordExitStatus, "SNAP AFTER.DMP", "MEM >AFTER.TXT"};
         if (*c.temp) lines.insert(lines.begin(), std::string("SET TEMP=") + c.temp);
         DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", c.dosSettings);
         ASSERT_TRUE(run.finished) << run.log;
-        EXPECT_TRUE(fileExists(onDrive(drive, "POS\\STATUS.TXT"))) << "exit status 1";
+        EXPECT_TRUE(exitStatusWasOne(drive)) << "exit status 1";
         EXPECT_TRUE(shownOnSomeRow(readSnapshot(onDrive(drive, "POS\\AFTER.DMP")), c.message)) << c.message;
         EXPECT_EQ(filesIn(onDrive(drive, "TMP")), "") << "the swap file is removed";
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));

@@ -171,8 +171,11 @@ TEST(CommandsOnATerminal, InterpreterThatCannotStartIsTheErrorScreen) {
     EXPECT_FALSE(fileExists(ran(fixture, 5)));
     typeKeys(launcher, " ");
     ASSERT_TRUE(waitForExit(launcher));
-    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
+    takeInTheRest(launcher);
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1);
     EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2");
+    EXPECT_TRUE(writtenLast(launcher, "orvikpos: " + settings.comspec +
+                                          ": cannot run the command interpreter: No such file or directory\r\n"));
     stopLauncher(launcher);
     removeFixture(fixture);
 }

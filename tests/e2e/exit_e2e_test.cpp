@@ -32,17 +32,19 @@ static void expectRow(const Launcher& launcher, int row, const std::string& text
     }
 }
 
-static void expectExitScreen(const Launcher& launcher) {
+// After a run-time error the line that says what failed follows on row 7.
+static void expectExitScreen(const Launcher& launcher, const std::string& failure = "") {
     expectRow(launcher, 1, std::string(25, ' ') + "Orvik Professional OS v3.2" + std::string(29, ' '), 15, 4);
     expectRow(launcher, 2, "", 7, 0);
     expectRow(launcher, 3, " This program was written to be a simple GUI for old DOS based systems", 15, 0);
     expectRow(launcher, 4, " that can't run Windows.  If you would like a copy of the source, please", 15, 0);
     EXPECT_EQ(seenGlyphs(launcher.emulator, 5, 1, 29), " contact the creator through ");
     expectRow(launcher, 6, std::string(80, ' '), 15, 4);
-    for (int r = 7; r <= 25; ++r) expectRow(launcher, r, "", 7, 0);
+    expectRow(launcher, 7, failure, 7, 0);
+    for (int r = 8; r <= 25; ++r) expectRow(launcher, r, "", 7, 0);
     int row, column;
     cursorPosition(launcher.emulator, row, column);
-    EXPECT_EQ(row, 7);
+    EXPECT_EQ(row, failure.empty() ? 7 : 8);
     EXPECT_EQ(column, 1);
 }
 
@@ -182,8 +184,10 @@ TEST(ExitOnATerminal, NoFoldersFileGivesTheErrorScreenThenTheExitScreen) {
     typeKeys(launcher, "x");
     ASSERT_TRUE(waitForExit(launcher));
     takeInTheRest(launcher);
-    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
-    expectExitScreen(launcher);
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << "a failure is no success";
+    const std::string line = "orvikpos: folders.dat: No such file or directory";
+    expectExitScreen(launcher, line);
+    EXPECT_TRUE(writtenLast(launcher, line + "\r\n")) << "on stderr, once the terminal is given back";
     expectModesAsBefore(launcher, "after the error screen");
     stopLauncher(launcher);
     removeFixture(fixture);

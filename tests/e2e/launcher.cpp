@@ -1,10 +1,12 @@
 #include "launcher.h"
+#include "shownbytes.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -230,6 +232,14 @@ void takeInTheRest(Launcher& launcher) {
     }
     takeIn(launcher, pending.data(), at == std::string::npos ? pending.size() : at);
     noticeEnd(launcher);
+}
+
+bool writtenLast(const Launcher& launcher, const std::string& bytes) {
+    const std::string& written = launcher.written;
+    if (written.size() >= bytes.size() && written.compare(written.size() - bytes.size(), bytes.size(), bytes) == 0)
+        return true;
+    fprintf(stderr, "the output ends in: %s\n", shownBytes(written.substr(written.size() > 200 ? written.size() - 200 : 0)).c_str());
+    return false;
 }
 
 void stopLauncher(Launcher& launcher) {

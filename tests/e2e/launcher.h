@@ -67,5 +67,8 @@ bool waitForOutput(Launcher& launcher, const std::string& bytes, size_t from = 0
 bool waitForClockTick(Launcher& launcher, int milliseconds = 3000);
 // After the end: takes in every byte the launcher wrote, none left on the way.
 void takeInTheRest(Launcher& launcher);
+// Whether the launcher's output ends with the bytes; when not, the test's
+// log shows how it ends.
+bool writtenLast(const Launcher& launcher, const std::string& bytes);
 
 int64_t millisecondsNow();

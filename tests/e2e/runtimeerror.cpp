@@ -5,7 +5,9 @@
 
 #include "platform/platform.h"
 
-void runtimeError() {
-    fputs("run-time error in a platform unit test\n", stderr);
+void runtimeError(const char* cause) {
+    fprintf(stderr, "run-time error in a platform unit test: %s\n", cause);
     abort();
 }
+
+void runtimeError(const char* cause, const Text&) { runtimeError(cause); }

@@ -149,7 +149,12 @@ size_t readFileBlock(char* into, size_t most) {
 
 void writeFileBytes(const char* data, size_t count) { written.append(data, count); }
 
-[[noreturn]] void runtimeError() { throw ReadFailed{}; }
+[[noreturn]] void runtimeError(const char*, const Text&) { throw ReadFailed{}; }
+[[noreturn]] void runtimeError(const char*) { throw ReadFailed{}; }
+const Text& fileInSlot() {
+    static const Text name("items.dat");
+    return name;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     checkedInput = data;

@@ -261,7 +261,8 @@ void checkNoKeyFromSequence(const std::string& before, const std::string& sequen
 
 }  // namespace
 
-[[noreturn]] void runtimeError() { std::abort(); }
+[[noreturn]] void runtimeError(const char*, const Text&) { std::abort(); }
+[[noreturn]] void runtimeError(const char*) { std::abort(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     checkedInput = data;

@@ -11,11 +11,15 @@
 
 namespace {
 
-void leaveThroughTheExitScreen(Launcher& launcher, const std::string& what) {
+// The failure's line, if given, is the last the launcher writes.
+void leaveThroughTheExitScreen(Launcher& launcher, const std::string& what, const std::string& failure = "") {
     typeKeys(launcher, "x");
     EXPECT_TRUE(waitForExit(launcher)) << what;
-    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << what;
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << what;
     EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2") << what;
+    if (failure.empty()) return;
+    takeInTheRest(launcher);
+    EXPECT_TRUE(writtenLast(launcher, failure + "\r\n")) << what;
 }
 
 TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
@@ -23,18 +27,20 @@ TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
         const char* what;
         const char* content;  // nullptr: a folder; "": a link to nowhere
         mode_t mode;
+        const char* why;  // the system's words for the error
         bool byName = false;  // COMSPEC names it without a path; it is not on PATH
     };
     const Interpreter interpreters[] = {
-        {"a folder", nullptr, 0755},
-        {"a file without execute permission", "#!/bin/sh\nexec /bin/sh \"$@\"\n", 0644},
-        {"a script whose own interpreter is missing", "#!/no/such/shell\n", 0755},
-        {"a link to nowhere", "", 0755},
+        {"a folder", nullptr, 0755, "Permission denied"},
+        {"a file without execute permission", "#!/bin/sh\nexec /bin/sh \"$@\"\n", 0644, "Permission denied"},
+        {"a script whose own interpreter is missing", "#!/no/such/shell\n", 0755, "No such file or directory"},
+        {"a link to nowhere", "", 0755, "No such file or directory"},
         // No program at all: they must not be handed to /bin/sh as scripts.
-        {"a broken program file", "\x7f" "ELF\x02\x01\x01garbage", 0755},
-        {"a text file with the execute bit and no #! line", "touch interpreter-ran\n", 0755},
+        {"a broken program file", "\x7f" "ELF\x02\x01\x01garbage", 0755, "Exec format error"},
+        {"a text file with the execute bit and no #! line", "touch interpreter-ran\n", 0755, "Exec format error"},
         // Found on PATH or not at all, as a shell finds it: never in the current folder.
-        {"a name not on PATH that the current folder holds", "#!/bin/sh\ntouch interpreter-ran\n", 0755, true},
+        {"a name not on PATH that the current folder holds", "#!/bin/sh\ntouch interpreter-ran\n", 0755,
+         "No such file or directory", true},
     };
     for (const Interpreter& i : interpreters) {
         Fixture fixture = standardFixture();
@@ -55,7 +61,8 @@ TEST(CommandFaults, AnInterpreterThatCannotStartIsTheErrorScreen) {
         EXPECT_TRUE(errorScreenShown(launcher)) << i.what;
         EXPECT_FALSE(fileExists(fixture.folder + "/Alpha-ran5")) << i.what;
         EXPECT_FALSE(fileExists(fixture.folder + "/interpreter-ran")) << i.what << ": run as a script";
-        leaveThroughTheExitScreen(launcher, i.what);
+        leaveThroughTheExitScreen(launcher, i.what,
+                                  "orvikpos: " + settings.comspec + ": cannot run the command interpreter: " + i.why);
         stopLauncher(launcher);
         removeFixture(fixture);
     }
@@ -69,17 +76,18 @@ TEST(CommandFaults, ACommandChangingTheShortcutFileIsSeenAtTheNextRedraw) {
         const char* what;
         std::string command;
         bool errorScreen;  // else the new names are shown
+        const char* why;   // after "Alpha.dat: " on stderr; nullptr: not looked at
     };
     const Change changes[] = {
-        {"deleted", "rm Alpha.dat", true},
-        {"truncated to two items", "printf 'a,b\\r\\n' > Alpha.dat", true},
-        {"emptied", ": > Alpha.dat", true},
-        {"cut in the middle of its line", "head -c 100 Alpha.dat > cut && mv cut Alpha.dat", true},
-        {"replaced by a folder", "rm Alpha.dat && mkdir Alpha.dat", true},
-        {"replaced by a FIFO", "rm Alpha.dat && mkfifo Alpha.dat", true},
-        {"replaced by a link to an endless device", "ln -sf /dev/zero Alpha.dat", true},
-        {"rewritten with new items", replacement + " > Alpha.dat", false},
-        {"replaced by a new file", "mv Alpha.dat old.dat && " + replacement + " > Alpha.dat", false},
+        {"deleted", "rm Alpha.dat", true, "No such file or directory"},
+        {"truncated to two items", "printf 'a,b\\r\\n' > Alpha.dat", true, "2 items, 18 needed"},
+        {"emptied", ": > Alpha.dat", true, "0 items, 18 needed"},
+        {"cut in the middle of its line", "head -c 100 Alpha.dat > cut && mv cut Alpha.dat", true, nullptr},
+        {"replaced by a folder", "rm Alpha.dat && mkdir Alpha.dat", true, "Is a directory"},
+        {"replaced by a FIFO", "rm Alpha.dat && mkfifo Alpha.dat", true, "not a regular file"},
+        {"replaced by a link to an endless device", "ln -sf /dev/zero Alpha.dat", true, "not a regular file"},
+        {"rewritten with new items", replacement + " > Alpha.dat", false, nullptr},
+        {"replaced by a new file", "mv Alpha.dat old.dat && " + replacement + " > Alpha.dat", false, nullptr},
     };
     for (const Change& c : changes) {
         Fixture fixture = standardFixture();
@@ -90,7 +98,7 @@ TEST(CommandFaults, ACommandChangingTheShortcutFileIsSeenAtTheNextRedraw) {
         typeKeys(launcher, "7");
         if (c.errorScreen) {
             EXPECT_TRUE(errorScreenShown(launcher)) << c.what;
-            leaveThroughTheExitScreen(launcher, c.what);
+            leaveThroughTheExitScreen(launcher, c.what, c.why ? std::string("orvikpos: Alpha.dat: ") + c.why : "");
         } else {
             EXPECT_TRUE(waitForGlyphs(launcher, 7, 2, "1 N1")) << c.what;
             EXPECT_TRUE(waitForGlyphs(launcher, 9, 52, "9 N9 ")) << c.what;

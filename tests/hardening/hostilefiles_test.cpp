@@ -157,7 +157,7 @@ TEST_F(HostileFiles, EachGivesTheMainOrTheErrorScreenThenTheExitScreen) {
         long grown = peakMemoryKiB() - before;
 
         EXPECT_TRUE(outcome.ended) << h.what;
-        EXPECT_EQ(outcome.status, 0) << h.what;
+        EXPECT_EQ(outcome.status, errorScreenWasShown() ? 1 : 0) << h.what;
         EXPECT_EQ(rowText(currentScreen(), 1).find("Orvik Professional OS v3.2"), 25u)
             << h.what << ": the exit screen ends it\n" << screenText(currentScreen());
         bool error = errorScreenWasShown();

@@ -53,8 +53,10 @@ TEST(OutOfMemory, ATextTooLargeForTheMemoryLeftIsTheErrorScreen) {
         EXPECT_TRUE(errorScreenShown(launcher, 10000)) << c.what << "\n" << screenDump(launcher);
         typeKeys(launcher, "x");
         EXPECT_TRUE(waitForExit(launcher)) << c.what;
-        EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0)
+        EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1)
             << c.what << ": status " << launcher.status;
+        takeInTheRest(launcher);
+        EXPECT_TRUE(writtenLast(launcher, "orvikpos: out of memory\r\n")) << c.what;
         EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2") << c.what;
         stopLauncher(launcher);
         removeFixture(fixture);
@@ -100,7 +102,7 @@ TEST(OutOfMemory, ASaveCutShortLeavesTheOldFileWholeThroughTheExit) {
     EXPECT_EQ(readBytes(file), before) << "at the error screen";
     typeKeys(launcher, "x");
     EXPECT_TRUE(waitForExit(launcher));
-    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << "status " << launcher.status;
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << "status " << launcher.status;
     EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2");
     EXPECT_EQ(readBytes(file).size(), before.size()) << "after the exit";
     EXPECT_TRUE(readBytes(file) == before) << "after the exit";

@@ -47,7 +47,7 @@ TEST_F(SaveSlot, OnlyTheCloseOfTheWritingChannelCommits) {
             case programEnd:
                 endProgram();
             case runTimeError:
-                runtimeError();
+                runtimeError("a test's error");
             }
         } catch (...) {
             // The virtual program end, or the script's end at the error screen.

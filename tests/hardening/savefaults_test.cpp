@@ -108,7 +108,7 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
 
         typeKeys(launcher, "x");
         EXPECT_TRUE(waitForExit(launcher)) << f.what;
-        EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << f.what;
+        EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << f.what;
         EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2") << f.what;
         stopLauncher(launcher);
         chmod(fixture.folder.c_str(), 0700);

@@ -121,7 +121,8 @@ TEST(TerminalGone, ClosingTheTerminalEndsTheLauncherWithoutSpinning) {
             long spent = ended ? 0 : processorMilliseconds(launcher.pid) - before;
             EXPECT_TRUE(ended) << what << ": still running, " << spent << " ms of processor time since";
             if (hangupBlocked) {
-                EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0) << what;
+                int status = place == atErrorScreen ? 1 : 0;  // the error's, not the terminal's
+                EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == status) << what;
             }
             if (place == whileCommandRuns) {
                 EXPECT_TRUE(command > 0 && waitForProcessEnd(command, 3000)) << what << ": the command outlived its terminal";

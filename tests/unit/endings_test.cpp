@@ -78,6 +78,8 @@ struct Failure {
     const char* what;
     void (*arrange)();
     const char* keys;
+    const char* file;  // what the error names
+    const char* cause;
 };
 
 void noFolders() { unlink("folders.dat"); }
@@ -94,19 +96,22 @@ void noGraphics() { setGraphicsAvailable(false); }
 void nothing() {}
 
 TEST_F(Endings, EveryRunTimeErrorShowsTheErrorScreenThenTheExitScreen) {
+    const char* const missing = "No such file or directory";
+    const char* const noInterpreterCause = "cannot run the command interpreter";
     const Failure failures[] = {
-        {"no folders.dat", noFolders, "x"},
-        {"folders.dat with three items", shortFolders, "x"},
-        {"no shortcut file at start", noShortcuts, "x"},
-        {"a shortcut file of 17 items", shortShortcuts, "x"},
-        {"a shortcut file with LF line ends", lfShortcuts, "x"},
-        {"a folder switch to a missing file", nothing, "#x"},
-        {"the interpreter cannot start for cd", noInterpreter, "x"},
-        {"a shortcut's command cannot start", commandCannotStart, "4x"},
-        {"a command removes the shortcut file", commandRemovesFile, "2x"},
-        {"a command truncates the shortcut file", commandTruncatesFile, "2x"},
-        {"the editor finds no file", fileGoneBeforeEditor, "Cx"},
-        {"the display cannot show graphics", noGraphics, "\x1Bx"},
+        {"no folders.dat", noFolders, "x", "folders.dat", missing},
+        {"folders.dat with three items", shortFolders, "x", "folders.dat", "3 items, 4 needed"},
+        {"no shortcut file at start", noShortcuts, "x", "Games.dat", missing},
+        {"a shortcut file of 17 items", shortShortcuts, "x", "Games.dat", "17 items, 18 needed"},
+        {"a shortcut file with LF line ends", lfShortcuts, "x", "Games.dat",
+         "lines end in LF alone; every line must end in CR LF"},
+        {"a folder switch to a missing file", nothing, "#x", "Tools.dat", missing},
+        {"the interpreter cannot start for cd", noInterpreter, "x", "interpreter", noInterpreterCause},
+        {"a shortcut's command cannot start", commandCannotStart, "4x", "interpreter", noInterpreterCause},
+        {"a command removes the shortcut file", commandRemovesFile, "2x", "Games.dat", missing},
+        {"a command truncates the shortcut file", commandTruncatesFile, "2x", "Games.dat", "2 items, 18 needed"},
+        {"the editor finds no file", fileGoneBeforeEditor, "Cx", "Games.dat", missing},
+        {"the display cannot show graphics", noGraphics, "\x1Bx", "", "the display shows no graphics"},
     };
     for (const Failure& f : failures) {
         virtualStart();
@@ -115,7 +120,9 @@ TEST_F(Endings, EveryRunTimeErrorShowsTheErrorScreenThenTheExitScreen) {
         scriptKey("1");  // must not reach anything after the exit screen
         ProgramOutcome outcome = runProgram();
         EXPECT_TRUE(outcome.ended) << f.what;
-        EXPECT_EQ(outcome.status, 0) << f.what;
+        EXPECT_EQ(outcome.status, 1) << f.what;
+        EXPECT_EQ(outcome.file, f.file) << f.what;
+        EXPECT_EQ(outcome.cause, f.cause) << f.what;
         const ScreenShot* error = errorScreenShown();
         ASSERT_NE(error, nullptr) << f.what << "\n" << screenText(currentScreen());
         EXPECT_EQ(trimmed(rowText(*error, 2)),

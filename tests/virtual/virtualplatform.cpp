@@ -3,16 +3,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <map>
 
+#include "platform/common/failure.h"
 #include "platform/memory/cellmemory.h"
 #include "platform/memory/codepage.h"
 #include "platform/memory/framebuffer.h"
 #include "platform/memory/mousedriver.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
+#include "screens/screens.h"
 #include "shell/shell.h"
 
 std::vector<std::string> commandLog;
@@ -41,6 +44,9 @@ bool interpreterMissing = false;
 std::map<std::string, std::vector<CommandAction>> commandActions;
 const int pollsWithoutProgress = 2000;
 ScreenShot lastWritten;  // the screen as the previous write left it
+bool programRunning = false;  // the error trap's frame is runProgram's
+
+struct ErrorTrapJump {};
 
 Text asText(const std::string& s) { return Text(s.data(), s.size()); }
 
@@ -70,7 +76,7 @@ void carryOut(const CommandAction& action) {
         if (chdir(action.argument.c_str()) != 0) std::perror("chdir");
         break;
     case CommandAction::failToStart:
-        runtimeError();
+        runtimeError("cannot run the command interpreter", Text("interpreter"));
     case CommandAction::typeKeys:
         for (auto c = action.argument.rbegin(); c != action.argument.rend(); ++c)
             script.push_front(Step{Step::keystroke, std::string(1, *c), 0, 0, 0, 0});
@@ -101,6 +107,9 @@ void virtualStart() {
     fillScreen(colourPair(7, 0));
     lastWritten = currentScreen();
     mouseThunkBuilt = false;
+    free(failure.cause);
+    free(failure.file);
+    failure = Failure{false, nullptr, nullptr};
 }
 
 void scriptKey(const std::string& key) { script.push_back(Step{Step::keystroke, key, 0, 0, 0, 0}); }
@@ -133,14 +142,25 @@ void setInterpreterMissing(bool missing) { interpreterMissing = missing; }
 
 void onCommand(const std::string& line, const CommandAction& action) { commandActions[line].push_back(action); }
 
+static ProgramOutcome outcome(bool ended, int status, bool scriptRanOut) {
+    programRunning = false;
+    return ProgramOutcome{ended, status, scriptRanOut, failure.cause ? failure.cause : "",
+                          failure.file ? failure.file : ""};
+}
+
 ProgramOutcome runProgram() {
     attachMouseDriver(mouseIsPresent);
+    programRunning = true;
     try {
-        startUp();
+        try {
+            startUp();
+        } catch (const ErrorTrapJump&) {
+        }
+        errorTrap();
     } catch (const ProgramEnd& end) {
-        return ProgramOutcome{true, end.status, false};
+        return outcome(true, end.status, false);
     } catch (const ScriptEnd&) {
-        return ProgramOutcome{false, -1, true};
+        return outcome(false, -1, true);
     }
 }
 
@@ -213,7 +233,7 @@ void runCommand(const Text& line) {
     std::string command(line.bytes ? line.bytes : "", line.length);
     commandLog.push_back(command);
     takeShot("command");
-    if (interpreterMissing) runtimeError();
+    if (interpreterMissing) runtimeError("cannot run the command interpreter", Text("interpreter"));
     auto found = commandActions.find(command);
     if (found != commandActions.end())
         for (const CommandAction& action : found->second) carryOut(action);
@@ -225,13 +245,20 @@ void showCurrentDirectory() {
     runCommand(Text("cd"));
     if (commandActions.count("cd")) return;
     char here[4096];
-    if (getcwd(here, sizeof here) == nullptr) runtimeError();
+    if (getcwd(here, sizeof here) == nullptr) runtimeError("cannot tell the current directory");
     writeTextKeepingColours(Text(here), true);
 }
 
 [[noreturn]] void endProgram() {
     closeAll();
-    throw ProgramEnd{0};
+    throw ProgramEnd{failure.noted ? 1 : 0};
+}
+
+// Outside a run (a test calling the system's procedures itself) there is
+// no frame to go back to: the error screen runs where the error came.
+[[noreturn]] void jumpToErrorTrap() {
+    if (programRunning) throw ErrorTrapJump{};
+    errorTrap();
 }
 
 void mouseCall(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) {
@@ -271,7 +298,7 @@ Text displayForm(const Text& text) { return utf8ToCodePage437(text); }
 
 void switchDisplayMode(int mode) {
     if (mode == graphicsMode) {
-        if (!graphicsAvailable) runtimeError();
+        if (!graphicsAvailable) runtimeError("the display shows no graphics");
         clearFrameBuffer();
     }
 }

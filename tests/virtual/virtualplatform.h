@@ -33,6 +33,7 @@ struct ProgramOutcome {
     bool ended;        // reached endProgram
     int status;
     bool scriptRanOut;  // the test ended it: nothing left to do
+    std::string cause, file;  // what the first run-time error named
 };
 
 // ---- The script ---------------------------------------------------------------

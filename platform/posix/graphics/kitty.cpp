@@ -62,10 +62,10 @@ size_t openChunk(const char* type) {
 void deflateRows() {
     if (!deflaterReady) {
         memset(&deflater, 0, sizeof deflater);
-        if (deflateInit(&deflater, 1) != Z_OK) runtimeError();
+        if (deflateInit(&deflater, 1) != Z_OK) runtimeError("cannot compress a graphics frame");
         deflaterReady = true;
     } else if (deflateReset(&deflater) != Z_OK) {
-        runtimeError();
+        runtimeError("cannot compress a graphics frame");
     }
     size_t bound = deflateBound(&deflater, static_cast<uLong>(rawRows.length));
     reserveText(png, png.length + bound + 64);
@@ -73,7 +73,7 @@ void deflateRows() {
     deflater.avail_in = static_cast<uInt>(rawRows.length);
     deflater.next_out = reinterpret_cast<Bytef*>(png.bytes + png.length);
     deflater.avail_out = static_cast<uInt>(bound);
-    if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) runtimeError();
+    if (deflate(&deflater, Z_FINISH) != Z_STREAM_END) runtimeError("cannot compress a graphics frame");
     png.length += bound - deflater.avail_out;
 }
 

@@ -1,4 +1,5 @@
 #include "helper.h"
+#include "../../../platform/runtimeerror.h"
 #include "../../../platform/dos/runtime.h"
 #include "../../../platform/dos/segments.h"
 #include "../../../shell/shell.h"
@@ -41,7 +42,8 @@ void failWith(const char* dollarEnded) {
     exitToDos(1);
 }
 
-void runtimeError() { failWith("run-time error\r\n$"); }
+void runtimeError(const char*, const Text&) { failWith("run-time error\r\n$"); }
+void runtimeError(const char*) { failWith("run-time error\r\n$"); }
 
 // Each helper's work is its startUp.
 void startProgram() { startUp(); }
