@@ -59,7 +59,10 @@ static std::string interpreterFile(const char* name) {
 // the exec on, every signal at its default and none blocked.
 static pid_t startInterpreter(const char* name, const std::string& line, int& failure) {
     std::string file = interpreterFile(name);
-    if (file.empty()) return -1;
+    if (file.empty()) {
+        failure = ENOENT;
+        return -1;
+    }
     char dashC[] = "-c";
     char* argv[4] = {const_cast<char*>(name), nullptr, nullptr, nullptr};
     if (!line.empty()) {
