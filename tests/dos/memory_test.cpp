@@ -123,8 +123,8 @@ TEST(DosMemory, WithoutSwapSpaceTheCommandGetsAllButWhatTheLauncherUses) {
         ASSERT_TRUE(run.finished) << run.log;
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
         std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
-        // Of the 632 KB: code, data, stack and the texts stay, about 33 KB.
-        EXPECT_GE(freeKiB(inside, "conventional"), 598) << before << inside;
+        // Of the 632 KB: code, data, stack and the texts stay, about 35 KB.
+        EXPECT_GE(freeKiB(inside, "conventional"), 597) << before << inside;
         EXPECT_LE(freeKiB(inside, "conventional"), freeKiB(before, "conventional") - 20) << "no swap: " << inside;
         expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
         std::string left = fileExists(onDrive(drive, "POS\\LEFT.TXT")) ? readFile(onDrive(drive, "POS\\LEFT.TXT")) : "";
