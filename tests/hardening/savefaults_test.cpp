@@ -14,7 +14,7 @@
 
 namespace {
 
-enum Fault { fileSizeLimit, readOnlyFile, readOnlyFolder, fullDisk, directoryInItsPlace };
+enum Fault { fileSizeLimit, readOnlyFile, readOnlyFolder, fullDisk, directoryInItsPlace, mountPoint };
 
 struct SaveFault {
     const char* what;
@@ -42,6 +42,7 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
         {"the folder is not writable by the launcher's user", readOnlyFolder},
         {"the file system is full", fullDisk},
         {"a directory took the file's place while editing", directoryInItsPlace},
+        {"the file is a mount point, which no rename replaces", mountPoint},
     };
     std::string notSetUp;
     for (const SaveFault& f : faults) {
@@ -66,6 +67,9 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
             setup.fullDisk = files;
             setup.filesOnDisk = {{"Alpha.dat", shortcutLine(fixture.shortcuts[0])}};
             writeBytes(fixture.folder + "/folders.dat", "\"disk/\"\r\nAlpha\r\nBeta\r\nGamma\r\n");
+            break;
+        case mountPoint:
+            setup.bindMounted = fixture.folder + "/Alpha.dat";
             break;
         case directoryInItsPlace:
             break;

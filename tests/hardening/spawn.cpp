@@ -72,6 +72,12 @@ bool makeFullDisk(const ChildSetup& setup) {
     return true;
 }
 
+bool bindOverItself(const std::string& file) {
+    const std::string source = file + ".source";
+    return ownMountNamespace() && writeWhole(source, readBytes(file)) &&
+           mount(source.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
 bool becomeNobody() {
     struct passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr) return false;
@@ -82,6 +88,7 @@ bool becomeNobody() {
                              const ChildSetup& setup, const std::string& binary) {
     takeTerminalInChild(slave);
     if (!setup.fullDisk.empty() && !makeFullDisk(setup)) _exit(setupUnavailable);
+    if (!setup.bindMounted.empty() && !bindOverItself(setup.bindMounted)) _exit(setupUnavailable);
     if (setup.asNobody && geteuid() == 0 && !becomeNobody()) _exit(setupUnavailable);
     if (chdir(folder.c_str()) != 0) _exit(126);
     struct rlimit fileSize = {setup.fileSizeLimit, setup.fileSizeLimit};

@@ -23,6 +23,10 @@ struct ChildSetup {
     // up once these files are written to it.
     std::string fullDisk;
     std::vector<std::pair<std::string, std::string>> filesOnDisk;  // name, bytes
+    // A file that the child sees as a mount point: a copy of it beside it
+    // (NAME.source) bound over it in a mount namespace of the child's own,
+    // as a container's configuration file is.
+    std::string bindMounted;
 };
 
 // The child exits with this status when the set-up cannot be made here.
