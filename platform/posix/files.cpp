@@ -237,8 +237,11 @@ bool slotCommit() {
     keepOwner();
     if (targetOwner != static_cast<uid_t>(-1)) keepExtendedAttributes(targetPath.bytes, slotFile);
     if (fchmod(slotFile, targetMode) != 0 || fsync(slotFile) != 0) return failedWith(strerror(errno));
+    // A file bound over its place (a container's configuration) is a mount
+    // point, which no rename can replace: the old one stays.
     if (renameat(saveFolder, temporary.bytes, saveFolder, targetPath.bytes + nameStart(targetPath)) != 0)
-        return failedWith(strerror(errno));
+        return failedWith(errno == EBUSY ? "a mount point, which a save cannot replace (Device or resource busy)"
+                                         : strerror(errno));
     temporaryMade = 0;
     close(slotFile);
     slotFile = -1;

@@ -19,6 +19,7 @@ enum Fault { fileSizeLimit, readOnlyFile, readOnlyFolder, fullDisk, directoryInI
 struct SaveFault {
     const char* what;
     Fault fault;
+    const char* why;  // the cause on stderr after the end
 };
 
 // The editor on shortcut 1, a new command and name typed; true once the
@@ -37,12 +38,13 @@ bool editShortcutOne(Launcher& launcher, const std::string& what) {
 
 TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
     const SaveFault faults[] = {
-        {"the file size limit is below the new line", fileSizeLimit},
-        {"the shortcut file has no write permission", readOnlyFile},
-        {"the folder is not writable by the launcher's user", readOnlyFolder},
-        {"the file system is full", fullDisk},
-        {"a directory took the file's place while editing", directoryInItsPlace},
-        {"the file is a mount point, which no rename replaces", mountPoint},
+        {"the file size limit is below the new line", fileSizeLimit, "File too large"},
+        {"the shortcut file has no write permission", readOnlyFile, "Permission denied"},
+        {"the folder is not writable by the launcher's user", readOnlyFolder, "Permission denied"},
+        {"the file system is full", fullDisk, "No space left on device"},
+        {"a directory took the file's place while editing", directoryInItsPlace, "Is a directory"},
+        {"the file is a mount point, which no rename replaces", mountPoint,
+         "a mount point, which a save cannot replace (Device or resource busy)"},
     };
     std::string notSetUp;
     for (const SaveFault& f : faults) {
@@ -114,6 +116,9 @@ TEST(SaveFaults, EachGivesTheErrorScreenAndLeavesTheOldFileWhole) {
         EXPECT_TRUE(waitForExit(launcher)) << f.what;
         EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << f.what;
         EXPECT_EQ(seenGlyphs(launcher.emulator, 1, 26, 51), "Orvik Professional OS v3.2") << f.what;
+        const std::string shown = f.fault == fullDisk ? "disk/Alpha.dat" : "Alpha.dat";
+        EXPECT_TRUE(writtenLast(launcher, "orvikpos: " + shown + ": " + f.why + "\r\n"))
+            << f.what << ": " << launcher.written.substr(launcher.written.size() > 200 ? launcher.written.size() - 200 : 0);
         stopLauncher(launcher);
         chmod(fixture.folder.c_str(), 0700);
         removeFixture(fixture);
