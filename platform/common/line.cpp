@@ -1,9 +1,5 @@
 #include "line.h"
 
-static bool onScreen(int32_t x, int32_t y) {
-    return x >= 0 && x < graphicsWidth && y >= 0 && y < graphicsHeight;
-}
-
 void startLine(LineWalk& walk, int x1, int y1, int x2, int y2) {
     walk.x = x1;
     walk.y = y1;
@@ -15,27 +11,16 @@ void startLine(LineWalk& walk, int x1, int y1, int x2, int y2) {
     walk.left = (walk.dx > walk.dy ? walk.dx : walk.dy) + 1;
 }
 
-void stepLine(LineWalk& walk) {
-    int32_t twice = 2 * walk.error;
-    if (twice > -walk.dy) {
-        walk.error -= walk.dy;
-        walk.x += walk.stepX;
-    }
-    if (twice < walk.dx) {
-        walk.error += walk.dx;
-        walk.y += walk.stepY;
-    }
-    --walk.left;
+bool enterScreen(LineWalk& walk) {
+    while (walk.left > 0 && !onGraphicsScreen(walk.x, walk.y)) stepLine(walk);
+    return walk.left > 0;
 }
 
-// Both coordinates move monotonically, so the pixels on the screen form
-// one unbroken run of the walk.
 bool clipLine(LineWalk& walk) {
-    while (walk.left > 0 && !onScreen(walk.x, walk.y)) stepLine(walk);
-    if (walk.left == 0) return false;
+    if (!enterScreen(walk)) return false;
     LineWalk probe = walk;
     int32_t visible = 0;
-    while (probe.left > 0 && onScreen(probe.x, probe.y)) {
+    while (probe.left > 0 && onGraphicsScreen(probe.x, probe.y)) {
         ++visible;
         stepLine(probe);
     }

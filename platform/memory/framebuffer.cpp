@@ -17,9 +17,9 @@ void drawLine(int x1, int y1, int x2, int y2) {
     if (screenMode() != graphicsMode) runtimeError("internal error");
     LineWalk walk;
     startLine(walk, x1, y1, x2, y2);
-    if (!clipLine(walk)) return;
+    if (!enterScreen(walk)) return;
     uint8_t colour = static_cast<uint8_t>(drawingColour());
-    for (; walk.left > 0; stepLine(walk)) {
+    for (; walk.left > 0 && onGraphicsScreen(walk.x, walk.y); stepLine(walk)) {
         frameBuffer[walk.y][walk.x] = colour;
         markRow(walk.y);
     }

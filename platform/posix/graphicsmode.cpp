@@ -121,7 +121,7 @@ static void clearToBlack() {
     shownCells.colour = colourPair(0, 0);
     shownCells.cursorShown = 0;
     blocksShown = false;
-    memset(shownFrame, 0xFF, sizeof shownFrame);
+    memset(shownFrame, unknownPixel, sizeof shownFrame);
     markAllRows();
 }
 

@@ -109,6 +109,6 @@ const Picture& ScreensaverFrames::frameAfter(int lines) {
 
 const FramePixels& unknownFrame() {
     static FramePixels unknown;
-    std::memset(unknown, 0xFF, sizeof unknown);
+    std::memset(unknown, unknownPixel, sizeof unknown);
     return unknown;
 }

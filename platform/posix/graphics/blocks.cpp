@@ -141,6 +141,24 @@ Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
     return best;
 }
 
+int mostPixels(const uint8_t (&pixels)[16]) {
+    int most = 0;
+    for (int colour = 1; colour < 16; ++colour)
+        if (pixels[colour] > pixels[most]) most = colour;
+    return most;
+}
+
+// Half blocks, the usual glyphs, at once: each half in its majority colour,
+// the fewest mismatched pixels there are, wherever one of the two colours can
+// be the background; the full search only where neither can.
+Choice halfBlockChoice(const PartCounts& counts, int backgroundColours) {
+    int upper = mostPixels(counts.pixels[0]), lower = mostPixels(counts.pixels[1]);
+    if (upper == lower) return Choice{3, upper, upper, 0};
+    if (lower < backgroundColours) return Choice{1, upper, lower, 0};
+    if (upper < backgroundColours) return Choice{2, lower, upper, 0};
+    return bestChoice(counts, 2, backgroundColours);
+}
+
 int partsSet(int pattern) {
     int count = 0;
     for (; pattern != 0; pattern >>= 1) count += pattern & 1;
@@ -198,9 +216,11 @@ void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyp
         if (memchr(changed, true, sizeof changed) == nullptr) continue;
         countCellRow(frame, row, grid, changed, counts);
         if (grid.backgroundsOnly) foldToBackgrounds(counts, backgroundColours);
-        for (int column = 0; column < screenColumns; ++column)
-            if (changed[column])
-                cells[row][column] = finishedCell(bestChoice(counts[column], parts, backgroundColours), glyphs, parts,
-                                                  backgroundColours);
+        for (int column = 0; column < screenColumns; ++column) {
+            if (!changed[column]) continue;
+            Choice choice = glyphs == halfBlocks ? halfBlockChoice(counts[column], backgroundColours)
+                                                 : bestChoice(counts[column], parts, backgroundColours);
+            cells[row][column] = finishedCell(choice, glyphs, parts, backgroundColours);
+        }
     }
 }

@@ -28,6 +28,6 @@ typedef BlockCell BlockScreen[screenRows][screenColumns];
 // blank in that background where it can be; the foreground is then the same.
 // Only the cells with a pixel unlike 'shown' (the frame the cells were last
 // chosen for) are chosen again; the others keep what 'cells' holds. A shown
-// frame of a colour no pixel has (255) chooses every cell.
+// frame of unknown pixels chooses every cell.
 void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
                    BlockScreen& cells);

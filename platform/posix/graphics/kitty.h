@@ -17,7 +17,7 @@ enum { kittyChunkLength = 4096 };
 void encodeKittyFrame(const FramePixels& frame, const ImageScale& scale, uint32_t imageId, Text& out);
 // What differs from 'shown' (the frame the image now holds), as an edit of
 // the image, or as the whole image where most of it changed or 'shown' is
-// not known (255, a colour no pixel has); nothing where nothing changed.
+// not known (unknownPixel everywhere); nothing where nothing changed.
 void encodeKittyChanges(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale,
                         uint32_t imageId, Text& out);
 // Removes the image and frees its data in the terminal, for the return to text.

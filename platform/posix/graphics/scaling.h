@@ -12,6 +12,8 @@ enum { maxCellWidth = 64, maxCellHeight = 128 };
 
 // A colour number 0-15 a pixel, as frameBuffer holds them.
 typedef uint8_t FramePixels[graphicsHeight][graphicsWidth];
+// Every pixel of a frame the terminal is not known to show: no colour.
+enum { unknownPixel = 255 };
 
 struct ImageScale {
     int cellWidth, cellHeight;  // image pixels a cell

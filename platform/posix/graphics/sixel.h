@@ -7,7 +7,7 @@
 #include "scaling.h"
 
 // One image of the pixels that differ from 'shown' (the frame the picture
-// shows; 255, a colour no pixel has, where it is not known): the bands of six
+// shows; unknownPixel everywhere where that is not known): the bands of six
 // image rows above the first change are skipped, each with one byte, and the
 // image ends with the last band that changed; a band holds only the colours
 // of its changed pixels, each with only those pixels. Nothing when no pixel
