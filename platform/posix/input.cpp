@@ -14,6 +14,7 @@
 #include "keydecoder.h"
 #include "keysequences.h"
 #include "graphicsanswers.h"
+#include "screen.h"
 
 enum { keyQueueSize = 256, mouseQueueSize = 64 };
 // How long an answer the launcher asked for may take at most.
@@ -51,14 +52,16 @@ static void queueKey(const DecodedInput& decoded) {
     ++keyCount;
 }
 
-static int16_t within(int value, int low, int high) {
-    return static_cast<int16_t>(value < low ? low : value > high ? high : value);
-}
-
+// A report's terminal row as a cell row (a 24-row terminal may show rows 2
+// to 25). Outside the cells a report moves nothing and presses nothing, so
+// that a click beside the screen never acts at its edge; a release there
+// still lets go.
 static void applyReport(const MouseReport& report) {
-    int16_t column = within(report.column, 1, 80);
-    int16_t row = within(report.row, 1, 25);
-    mouseDriverMoveTo(static_cast<int16_t>(8 * (column - 1)), static_cast<int16_t>(8 * (row - 1)));
+    int row = report.row + firstRowShown() - 1;
+    bool onScreen = report.column >= 1 && report.column <= screenColumns && row >= 1 && row <= screenRows;
+    if (!onScreen && report.action != mouseRelease && report.action != mouseReleaseAll) return;
+    if (onScreen)
+        mouseDriverMoveTo(static_cast<int16_t>(8 * (report.column - 1)), static_cast<int16_t>(8 * (row - 1)));
     int16_t buttons = mouseDriver.buttons;
     if (report.action == mousePress) buttons = static_cast<int16_t>(buttons | report.button);
     if (report.action == mouseRelease) buttons = static_cast<int16_t>(buttons & ~report.button);
@@ -119,6 +122,10 @@ void readTerminalInput() {
     }
     decodeArrived();
     reportCount += readGpmReports(reports + reportCount, mouseQueueSize - reportCount);
+    if (sizeNoticeShown()) {
+        releaseMouseButtons();  // nothing under the notice can be clicked
+        return;
+    }
     applyReports();
 }
 

@@ -118,7 +118,8 @@ static TableMatch matchTable(const char* bytes, size_t count, const KeySequence*
     return match;
 }
 
-// Cb's low bits name the button; 32 marks motion, 64 the wheel.
+// Cb's low bits name the button; 32 marks motion, 64 the wheel, 128 the
+// buttons beyond the third (back, forward), which act on nothing.
 static int16_t buttonBit(int code) {
     static const int16_t bits[4] = {1, 4, 2, 0};
     return bits[code & 3];
@@ -128,7 +129,7 @@ static DecodedInput sgrMouse(const ControlSequence& sequence, size_t length) {
     if (!sequence.plain || sequence.numberCount != 3) return outcome(inputRejected, length);
     const int* numbers = sequence.numbers;
     int code = numbers[0];
-    if (code & 64) return mouseOf(mouseWheel, 0, numbers[1], numbers[2], length);
+    if (code & (64 | 128)) return mouseOf(mouseWheel, 0, numbers[1], numbers[2], length);
     if (code & 32) return mouseOf(mouseMotion, 0, numbers[1], numbers[2], length);
     MouseAction action = sequence.final == 'M' ? mousePress : mouseRelease;
     return mouseOf(action, buttonBit(code), numbers[1], numbers[2], length);
@@ -139,7 +140,7 @@ static DecodedInput legacyMouse(const char* bytes) {
     int code = static_cast<uint8_t>(bytes[3]) - 32;
     int column = static_cast<uint8_t>(bytes[4]) - 32;
     int row = static_cast<uint8_t>(bytes[5]) - 32;
-    if (code & 64) return mouseOf(mouseWheel, 0, column, row, 6);
+    if (code & (64 | 128)) return mouseOf(mouseWheel, 0, column, row, 6);
     if (code & 32) return mouseOf(mouseMotion, 0, column, row, 6);
     if ((code & 3) == 3) return mouseOf(mouseReleaseAll, 0, column, row, 6);
     return mouseOf(mousePress, buttonBit(code), column, row, 6);

@@ -24,6 +24,7 @@ enum SkipState { notSkipping, skippingControlSequence, skippingString, skippingC
 // No control sequence of ours is longer, and no string is kept whole beyond
 // the other: more bytes without their end are not waited for.
 enum { longestSequence = 64, longestString = 1024 };
+// mouseWheel: the wheel, and the buttons beyond the third; both act on nothing.
 enum MouseAction { mousePress, mouseRelease, mouseReleaseAll, mouseMotion, mouseWheel };
 
 // Buttons in the driver's bits: 1 left, 2 right, 4 middle.

@@ -2,8 +2,10 @@
 // turn at the terminal: here, above both, so that neither the input nor
 // graphics mode calls up into the other.
 #include "../platform.h"
+#include "../../screens/screens.h"
 #include "graphicsmode.h"
 #include "input.h"
+#include "screen.h"
 
 Text pollKey() {
     if (screenMode() != graphicsMode) {
@@ -12,5 +14,10 @@ Text pollKey() {
         readTerminalInput();
         if (!keyQueued()) presentGraphics();  // a key ends the drawing: no frame for it
     }
-    return takeQueuedKey();
+    Text key = takeQueuedKey();
+    if (!sizeNoticeShown()) return key;
+    // Behind the notice keys are read and dropped, but Q ends the program as
+    // the notice says, whatever screen waits behind it.
+    if (sameText(key, "Q") || sameText(key, "q")) showExitScreen();
+    return Text();
 }

@@ -26,10 +26,17 @@ static bool cellDue(const Cell (&wanted)[screenRows][screenColumns], const Shown
     return !shown.known[r][c] || !sameCell(shown.cells[r][c], wanted[r][c]);
 }
 
-// A terminal that wraps at once would scroll after its bottom right cell.
+// A terminal that wraps at once would scroll after its bottom right cell;
+// a row below the terminal's last is not written at all. r is the
+// terminal's row.
 static bool cellWritable(const TerminalCapabilities& caps, int r, int c) {
     bool lastCell = r == caps.height - 1 && c == caps.width - 1;
-    return !(lastCell && caps.autoMargins && !caps.lateWrap);
+    return r < caps.height && !(lastCell && caps.autoMargins && !caps.lateWrap);
+}
+
+// The cell rows the terminal shows.
+static int lastRowShown(const ShownScreen& shown, const TerminalCapabilities& caps) {
+    return shown.top + caps.height < screenRows ? shown.top + caps.height : screenRows;
 }
 
 static void clearTerminal(ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
@@ -76,7 +83,7 @@ static void moveTo(int r, int c, ShownScreen& shown, const TerminalCapabilities&
     if (shown.row == r + 1 && shown.column == c + 1) return;
     std::string gap;
     size_t viaGap = gapBytes(shown, r, c, gap);
-    const std::string& address = cursorAddress(caps, r, c);
+    const std::string& address = cursorAddress(caps, r - shown.top, c);
     if (viaGap <= address.size()) {
         out += gap;
     } else {
@@ -115,7 +122,7 @@ static int blankRun(const Cell (&wanted)[screenRows][screenColumns], const Shown
     int count = end - c;
     size_t cost = strlen(tiparm(caps.eraseCells, count));
     bool nextDue = end < screenColumns && cellDue(wanted, shown, r, end);
-    if (nextDue) cost += cursorAddress(caps, r, end).size();
+    if (nextDue) cost += cursorAddress(caps, r - shown.top, end).size();
     return size_t(count) > cost ? count : 0;
 }
 
@@ -142,11 +149,12 @@ void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorW
                   const TerminalCapabilities& caps, std::string& out) {
     if (shown.mustClear) clearTerminal(shown, caps, out);
     bool hidden = false;
-    for (int r = 0; r < screenRows; ++r) {
+    int last = lastRowShown(shown, caps);
+    for (int r = shown.top; r < last; ++r) {
         for (int c = 0; c < screenColumns; ++c) {
             if (!cellDue(wanted, shown, r, c)) continue;
             int blanks = blankRun(wanted, shown, caps, r, c);
-            if (blanks == 0 && !cellWritable(caps, r, c)) continue;
+            if (blanks == 0 && !cellWritable(caps, r - shown.top, c)) continue;
             if (!hidden) setCursorShown(false, shown, caps, out);  // no cursor flying over the drawing
             hidden = true;
             if (blanks > 0) {
@@ -157,7 +165,7 @@ void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorW
             writeCell(wanted[r][c], r, c, shown, caps, out);
         }
     }
-    if (!cursor.visible) {
+    if (!cursor.visible || cursor.row - 1 < shown.top || cursor.row > last) {
         setCursorShown(false, shown, caps, out);
         return;
     }
@@ -172,10 +180,11 @@ static bool sameBlock(const BlockCell& a, const BlockCell& b) {
 
 void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool& blocksShown, ShownScreen& shown,
                        const TerminalCapabilities& caps, std::string& out) {
-    for (int r = 0; r < screenRows; ++r) {
+    int last = lastRowShown(shown, caps);
+    for (int r = shown.top; r < last; ++r) {
         for (int c = 0; c < screenColumns; ++c) {
             const BlockCell& cell = wanted[r][c];
-            if ((blocksShown && sameBlock(cell, shownBlocks[r][c])) || !cellWritable(caps, r, c)) continue;
+            if ((blocksShown && sameBlock(cell, shownBlocks[r][c])) || !cellWritable(caps, r - shown.top, c)) continue;
             moveTo(r, c, shown, caps, out);
             uint8_t colour = static_cast<uint8_t>(cell.background << 4 | cell.foreground);
             appendColourChange(out, caps, colour, shown.colour, shown.colourKnown);
@@ -200,7 +209,7 @@ void placeCursorForWriting(const CursorWish& cursor, ShownScreen& shown, const T
     }
     // Writing the last cell again leaves the terminal's cursor behind it.
     int c = screenColumns - 1;
-    if (shown.known[r][c] && cellWritable(caps, r, c)) {
+    if (shown.known[r][c] && cellWritable(caps, r - shown.top, c)) {
         writeCell(shown.cells[r][c], r, c, shown, caps, out);
         return;
     }

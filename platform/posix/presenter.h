@@ -16,6 +16,7 @@ struct ShownScreen {
     uint8_t colour;
     int row, column;   // the terminal's cursor; 0 when not known
     int cursorShown;   // -1 not known, 0 hidden, 1 shown
+    int top = 0;       // cell rows above the terminal's first row: 1 when a 24-row one shows rows 2 to 25
 };
 
 struct CursorWish {
@@ -23,7 +24,8 @@ struct CursorWish {
     int row, column;  // column 81: behind column 80
 };
 
-// Everything unknown: the next present clears the terminal and draws all.
+// Everything unknown: the next present clears the terminal and draws all;
+// top stays.
 void forgetShownScreen(ShownScreen& shown);
 
 void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorWish& cursor, ShownScreen& shown,

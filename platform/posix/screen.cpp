@@ -24,7 +24,23 @@ static bool beforeFirstClear = true;
 static int startupRowsPrinted = 0;
 static int noticeRows = 0, noticeColumns = 0;
 
-bool terminalTooSmall() { return terminal.height < screenRows || terminal.width < screenColumns; }
+// 24 rows do: the 25th is shown, in place of the first, only while in use.
+bool terminalTooSmall() { return terminal.height < screenRows - 1 || terminal.width < screenColumns; }
+
+static bool lastRowBlank() {
+    const Cell* cells = cellMemory[screenRows - 1];
+    for (int c = 0; c < screenColumns; ++c)
+        if ((cells[c].glyph != ' ' && cells[c].glyph != 0) || cells[c].colour != cells[0].colour) return false;
+    return true;
+}
+
+// Rows 1 to 24 while row 25 is blank and the cursor is elsewhere, else 2 to 25.
+static int topForTerminal() {
+    if (terminal.height >= screenRows) return 0;
+    return cursorRow() == screenRows || !lastRowBlank() ? 1 : 0;
+}
+
+int firstRowShown() { return shown.top + 1; }
 
 // The DOS text pointer: the standard driver's masks 77FFh and 7700h.
 static uint8_t underPointer(uint8_t colour) { return static_cast<uint8_t>((colour & 0x77) ^ 0x77); }
@@ -36,7 +52,7 @@ static void noticeLine(const std::string& line, int row) {
 }
 
 // The notice wrapped at spaces to the terminal's width; a size such as
-// "80 x 25;" is one word, and only a word wider than the terminal is cut.
+// "80 x 24;" is one word, and only a word wider than the terminal is cut.
 void showSizeNotice() {
     if (noticeRows == terminal.height && noticeColumns == terminal.width) return;
     noticeRows = terminal.height;
@@ -44,7 +60,7 @@ void showSizeNotice() {
     char size[32];
     snprintf(size, sizeof size, "%d x %d.", terminal.width, terminal.height);
     const char* const words[] = {"OrvikPOS", "needs", "a",    "terminal", "of",      "at", "least",
-                                 "80 x 25;", "this",  "one",  "is",       size,      "Make", "the",
+                                 "80 x 24;", "this",  "one",  "is",       size,      "Make", "the",
                                  "window",   "larger,", "or", "press",    "Q",       "to",   "quit."};
     appendCapability(pendingOutput, terminal.attributesOff);
     appendCapability(pendingOutput, terminal.clearAll);
@@ -88,6 +104,7 @@ bool followSignals() {
 }
 
 bool cellScreenShown() { return !beforeFirstClear && !terminalTooSmall(); }
+bool sizeNoticeShown() { return !beforeFirstClear && terminalTooSmall(); }
 
 void forgetTopRow() {
     memset(shown.known[0], 0, sizeof shown.known[0]);
@@ -113,6 +130,11 @@ void presentScreen() {
         return;
     }
     noticeRows = noticeColumns = 0;
+    int top = topForTerminal();
+    if (top != shown.top) {
+        forgetShownScreen(shown);
+        shown.top = top;
+    }
     static Cell wanted[screenRows][screenColumns];
     memcpy(wanted, cellMemory, sizeof wanted);
     if (mousePointerShown()) {

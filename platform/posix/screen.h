@@ -26,16 +26,22 @@ void forgetTerminalScreen();
 void forgetTopRow();
 // The cells are on the terminal (the first clear is past, the terminal is large enough).
 bool cellScreenShown();
+// The notice stands where the cells would: nothing acts but Q and a resize.
+bool sizeNoticeShown();
 // Puts the terminal's cursor at the console's cursor in the console's
 // colours, for what writes to the terminal next.
 void handCursorOver();
 // The same at the program's end; on a terminal too small for the cells, the
 // rows above the cursor as plain lines instead.
 void handCursorOverAtEnd();
-// The notice on a terminal smaller than the cells, once for each size.
+// The notice on a terminal smaller than 80 x 24, once for each size.
 void showSizeNotice();
 // Takes in a resize, a stop asked for (the terminal handed over, the stop,
 // the terminal taken back) or a continue after a stop; true when any came,
 // and with it the terminal's screen is not known any more.
 bool followSignals();
+// Smaller than 80 x 24: the notice stands in for the cells.
 bool terminalTooSmall();
+// The cell row at the terminal's top: 1, or 2 on a terminal of 24 rows
+// while row 25 is in use.
+int firstRowShown();

@@ -270,15 +270,15 @@ TEST(LinuxConsole, QuitLeavesTheExitScreenAndTheConsoleAsItWas) {
     for (const char* mode : {"icanon", "echo", "icrnl", "opost", "isig"}) EXPECT_TRUE(words.count(mode)) << mode;
 }
 
-TEST(LinuxConsole, AConsoleSmallerThan80x25ShowsTheNoticeUntilItGrows) {
+TEST(LinuxConsole, AConsoleSmallerThan80x24ShowsTheNoticeUntilItGrows) {
     REQUIRE_GUEST();
     int status;
-    guestRun(guest, "stty rows 24 </dev/tty1", &status);
+    guestRun(guest, "stty rows 23 </dev/tty1", &status);
     ASSERT_EQ(status, 0);
     startLauncher();
     ConsoleScreen screen;
-    EXPECT_TRUE(waitForText(1, 1, "OrvikPOS needs a terminal of at least 80 x 25", screen)) << consoleText(screen, 1, 1, 80);
-    EXPECT_EQ(screen.rows, 24);
+    EXPECT_TRUE(waitForText(1, 1, "OrvikPOS needs a terminal of at least 80 x 24", screen)) << consoleText(screen, 1, 1, 80);
+    EXPECT_EQ(screen.rows, 23);
     guestRun(guest, "stty rows 25 </dev/tty1", &status);
     ASSERT_TRUE(waitForMainScreen(screen));
     usleep(300000);

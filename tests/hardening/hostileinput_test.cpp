@@ -100,27 +100,42 @@ TEST(HostileInput, ABurstOfTenThousandMouseReports) {
     removeFixture(fixture);
 }
 
-// The driver keeps the pointer within its limits: a report beyond the screen
-// is a report at its edge, however large the number.
-TEST(HostileInput, MouseReportsBeyondTheScreenAreTakenAtItsEdge) {
+// A report beyond the 80 x 25 cells acts on nothing, however large the
+// number: never at the screen's edge (row 8, column 95 is no click on
+// shortcut 6, row 10, column 95 none on Quit). The wheel and the buttons
+// beyond the third (SGR 64-67, 128-131) on a shortcut do nothing either.
+TEST(HostileInput, MouseReportsBeyondTheScreenAndOtherButtonsDoNothing) {
     struct Far {
         int column, row;
         int shortcutRun;  // 0: none
+        std::string bytes = "";  // else sent in place of a left click
     };
     const Far reports[] = {
-        {200, 8, 6}, {40000, 8, 6}, {65576, 8, 6}, {131112, 8, 6}, {30, 65544, 0}, {30, 999999, 0},
+        {95, 8, 0}, {95, 10, 0}, {200, 8, 0}, {40000, 8, 0}, {65576, 8, 0}, {131112, 8, 0}, {30, 65544, 0},
+        {30, 999999, 0}, {60, 8, 6},
+        {60, 8, 0, "\x1b[<64;60;8M\x1b[<65;60;8M"}, {60, 8, 0, "\x1b[<128;60;8M\x1b[<128;60;8m"},
+        {60, 8, 0, "\x1b[<129;60;8M\x1b[<129;60;8m\x1b[<130;60;8M\x1b[<131;60;8M"},
+        {60, 10, 0, "\x1b[M\xa0\x5c\x2a\x1b[M\xa3\x5c\x2a"},  // back pressed and released, X10 form
     };
     for (const Far& r : reports) {
-        std::string what = "a click at column " + std::to_string(r.column) + ", row " + std::to_string(r.row);
+        std::string what = "a click at column " + std::to_string(r.column) + ", row " + std::to_string(r.row) +
+                           (r.bytes.empty() ? "" : " as " + shownBytes(r.bytes));
         Fixture fixture = standardFixture();
+        LaunchSettings wide;
+        wide.columns = 100;
+        wide.rows = 30;
         Launcher launcher;
-        ASSERT_TRUE(startAtMainScreen(launcher, fixture)) << what;
-        clickAt(launcher, r.row, r.column);
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture, wide)) << what;
+        if (r.bytes.empty())
+            clickAt(launcher, r.row, r.column);
+        else
+            typeKeys(launcher, r.bytes);
         if (r.shortcutRun) {
             EXPECT_TRUE(waitForFile(launcher, fixture.folder + "/Alpha-ran" + std::to_string(r.shortcutRun))) << what;
         } else {
             pumpFor(launcher, 500);  // the time a wrong shortcut has to show itself
         }
+        EXPECT_FALSE(launcher.ended) << what << ": the exit screen";
         for (int k = 1; k <= 9; ++k)
             EXPECT_EQ(fileExists(fixture.folder + "/Alpha-ran" + std::to_string(k)), k == r.shortcutRun)
                 << what << ": shortcut " << k;
