@@ -1,6 +1,7 @@
 // The file slot's operations with POSIX calls. A file opened for writing is
-// a temporary file created beside it, put in the old file's place by a
-// rename when the slot commits, so a failed save never leaves a short or
+// a temporary file created beside it and locked while the save lasts, given
+// the old file's owner, attributes and permissions and put in its place by
+// a rename when the slot commits, so a failed save never leaves a short or
 // empty file behind.
 #include <errno.h>
 #include <fcntl.h>
