@@ -72,7 +72,8 @@ TEST(DosDistribution, TheUnpackedZipsRunFromAFloppyANestedFolderAndAFreeDosInsta
         unpackZip(onDrive(drive, place.unpackInto), place.zip);
         fs::path folder = onDrive(drive, place.folder);
         std::vector<std::string> lines = place.reachIt;
-        if (lines.empty()) lines = {"MOUNT A \"" + folder.string() + "\" -t floppy", "A:"};
+        if (lines.empty())
+            lines = {"MOUNT A \"" + driveAsMounted(drive) + "/" + place.folder + "\" -t floppy", "A:"};
         for (const char* line : {"SNAPAT t 2 SEEN.DMP", "KEYS x@2qq", "ORVIKPOS", "SNAP EXIT.DMP"})
             lines.push_back(line);
         DosBoxRun run = runDosBox(drive, lines);

@@ -16,7 +16,9 @@
 
 namespace fs = std::filesystem;
 
-static const char* const helperPrograms[] = {"ORVIKPOS.COM", "KEYS.COM", "SNAP.COM", "SNAPAT.COM", "MOUSETST.COM", "HOG.COM", "VMODE.COM", "SPY.COM", "SPOIL.COM", "COUNT.COM"};
+static const char* const helperPrograms[] = {"ORVIKPOS.COM", "KEYS.COM", "SNAP.COM", "SNAPAT.COM", "MOUSETST.COM",
+                                             "HOG.COM", "VMODE.COM", "SPY.COM", "SPOIL.COM", "COUNT.COM",
+                                             "FREE.COM"};
 
 std::string freshDrive(const std::string& scenario) {
     fs::path drive = fs::path(ORVIK_DOS_RUNS) / scenario;
@@ -35,8 +37,9 @@ std::string onDrive(const std::string& drive, const std::string& dosPath) {
     return (fs::path(drive) / path).string();
 }
 
-static std::string configuration(const std::string& drive, const std::vector<std::string>& lines,
-                                 const std::string& machine, const std::string& dosSettings) {
+std::string dosboxConfiguration(const std::string& mountPath, const std::vector<std::string>& folders,
+                                const std::vector<std::string>& lines, const std::string& machine,
+                                const std::string& dosSettings) {
     std::ostringstream conf;
     conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
             "[dosbox]\nmachine="
@@ -46,24 +49,25 @@ static std::string configuration(const std::string& drive, const std::vector<std
             "[midi]\nmpu401=none\nmididevice=none\n"
             "[dos]\nkeyboardlayout=none\n"
          << dosSettings << "\n[autoexec]\n@echo off\nmount c \""
-         << drive << "\"\nc:\npath Z:\\;C:\\BIN\ncd \\POS\n";
+         << mountPath << "\"\nc:\n";
+    for (const std::string& folder : folders) conf << "md \\" << folder << "\n";
+    conf << "path Z:\\;C:\\BIN\ncd \\POS\n";
     for (const std::string& line : lines) conf << line << "\n";
-    conf << "exit\n";
     return conf.str();
 }
 
-DosBoxRun runDosBox(const std::string& drive, const std::vector<std::string>& lines, int seconds,
-                    const std::string& machine, const std::string& dosSettings) {
-    std::string confPath = drive + "/dosbox.conf";
+DosBoxRun runEmulator(const std::vector<std::string>& command, const std::string& drive, int seconds) {
     std::string logPath = drive + "/dosbox.log";
-    writeFile(confPath, configuration(drive, lines, machine, dosSettings));
     pid_t child = fork();
     if (child == 0) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         FILE* log = freopen(logPath.c_str(), "w", stdout);
         if (log != nullptr) dup2(fileno(log), 2);
-        execl(ORVIK_DOSBOX, ORVIK_DOSBOX, "-conf", confPath.c_str(), "-noconsole", static_cast<char*>(nullptr));
+        std::vector<char*> arguments;
+        for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        execv(arguments[0], arguments.data());
         _exit(127);
     }
     DosBoxRun run{false, ""};

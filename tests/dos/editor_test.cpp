@@ -65,8 +65,10 @@ TEST(DosEditor, AFailedSaveShowsTheErrorScreenAndLeavesTheOldFileWhole) {
 TEST(DosEditor, ASaveOntoAFullDiskIsAFailedSaveThatLeavesTheOldFileWhole) {
     std::string drive = launcherDrive(scenarioName());
     writeFile(onDrive(drive, "FLOPPY.IMG"), blankFloppy());
-    writeFile(onDrive(drive, "FILLER.BIN"), std::string(160 * 1024, 'F'));  // COPY writes what fits
-    DosBoxRun run = runDosBox(drive, {"IMGMOUNT A \"" + drive + "/FLOPPY.IMG\" -t floppy >NUL",
+    // The floppy's 313 data clusters less the four shortcut files' (some DOSes
+    // copy nothing of a file that does not fit).
+    writeFile(onDrive(drive, "FILLER.BIN"), std::string(309 * 512, 'F'));
+    DosBoxRun run = runDosBox(drive, {"IMGMOUNT A \"" + driveAsMounted(drive) + "/FLOPPY.IMG\" -t floppy >NUL",
                                       "COPY C:\\POS\\*.DAT A:\\ >NUL", "COPY C:\\FILLER.BIN A:\\ >NUL", "A:",
                                       "KEYS C8DIR^rDir^r0q", "C:\\BIN\\ORVIKPOS", "SNAP C:\\POS\\EXIT.DMP",
                                       "DIR /B A:\\ >C:\\POS\\LEFT.TXT"});

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "dosbox.h"
+#include "fixture.h"
 #include "machine.h"
 #include "screens.h"
 
@@ -53,7 +54,7 @@ TEST(DosExamples, EachFolderOfTheExamplesShowsItsNames) {
         content.directory = "C:\\ORVIKPOS";
         content.time = rowText(shot, 1).substr(0, 8);
         content.date = rowText(shot, 1).substr(70, 10);
-        ScreenShot expected = expectedMainScreen(content);
+        ScreenShot expected = expectedMainScreenOnDos(content);
         shot.cells[12][40] = expected.cells[12][40];  // the mouse pointer
         expectRows(shot, expected, 1, 25);
     }

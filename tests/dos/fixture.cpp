@@ -57,7 +57,15 @@ ScreenShot expectedFixtureScreen(int folder, const ScreenShot& shot) {
     content.directory = "C:\\POS";
     content.time = rowText(shot, 1).substr(0, 8);
     content.date = rowText(shot, 1).substr(70, 10);
-    return expectedMainScreen(content);
+    return expectedMainScreenOnDos(content);
+}
+
+ScreenShot expectedMainScreenOnDos(const MainScreenContent& content) {
+    ScreenShot expected = expectedMainScreen(content);
+    // The directory line is the interpreter's output, in its colours.
+    if (interpreterColour != 0)
+        for (size_t i = 0; i < content.directory.size(); ++i) expected.cells[19][i].colour = interpreterColour;
+    return expected;
 }
 
 void expectMainScreen(const ScreenShot& shot, int folder, int lastRow) {

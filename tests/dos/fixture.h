@@ -35,6 +35,9 @@ std::string launcherDrive(const std::string& scenario);
 
 // The main screen of folder 1..3 with C:\POS current, its clock taken from `shot`.
 ScreenShot expectedFixtureScreen(int folder, const ScreenShot& shot);
+// The main screen of the content with its directory line, on row 20, in
+// the colours the DOS's interpreter writes.
+ScreenShot expectedMainScreenOnDos(const MainScreenContent& content);
 ScreenShot expectedExitScreen();
 
 // Rows 1 to `lastRow` as expected; row 1's time and date only in their form.

@@ -1,7 +1,7 @@
 // Memory for the commands: the launcher swaps itself out while a shortcut's
 // command runs and keeps only its resident part, whatever swap space the
-// machine has; without any it keeps what it uses. DOSBox's MEM reports the
-// largest free block in KiB.
+// machine has; without any it keeps what it uses. FREE reports the largest
+// free block in KiB.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,9 +28,10 @@ int freeKiB(const std::string& memOutput, const char* kind) {
     return std::stoi(m[1]);
 }
 
-// Each machine gives the command all but 4 KB of what DOS had free (628 of
-// 632): XMS, else EMS, else a hidden file (also when XMS is there but full,
-// or EMS is full: DOSBox with 1 MiB has none to give) in %TEMP% or in the
+// Each machine gives the command all but 4 KB of what a command run through
+// the interpreter without the launcher gets (628 of 632 in DOSBox): XMS,
+// else EMS, else a hidden file (also when XMS is there but full, or EMS is
+// full: DOSBox with 1 MiB has none to give) in %TEMP% or in the
 // launcher's folder (C:\\BIN, where the path found it), which the command
 // sees and which is gone afterwards. The image comes back whole: the main
 // screen and the screensaver's sequence are those of a fresh start, and the
@@ -57,11 +58,12 @@ TEST(DosMemory, ACommandGetsNearlyAllConventionalMemoryWhateverTheSwapSpace) {
         std::string drive = launcherDriveWith(scenarioName() + c.name, "SWAPSEEN");
         std::filesystem::create_directory(onDrive(drive, "TMP"));
         writeFile(onDrive(drive, "POS\\SWAPSEEN.BAT"),
-                  std::string("@MEM >INSIDE.TXT\r\n@DIR /B C:\\") + (*c.swapFolder ? c.swapFolder : "TMP") +
+                  std::string("@FREE INSIDE.TXT\r\n@DIR /B C:\\") + (*c.swapFolder ? c.swapFolder : "TMP") +
                       " >SWAPDIR.TXT\r\n");
         // The command, the screensaver, the editor's save into shortcut 9,
         // the main screen.
-        std::vector<std::string> lines = {"SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP", "MEM >BEFORE.TXT",
+        std::vector<std::string> lines = {"SNAPAT G " + std::to_string(linesDrawn) + " LINES.DMP",
+                                          "COMMAND /C FREE BEFORE.TXT",
                                           "KEYS 8^exC9X^rY^r01q", "ORVIKPOS"};
         if (*c.temp) lines.insert(lines.begin(), std::string("SET TEMP=") + c.temp);
         if (*c.hog) lines.insert(lines.begin(), c.hog);
@@ -107,24 +109,24 @@ TEST(DosMemory, WithoutSwapSpaceTheCommandGetsAllButWhatTheLauncherUses) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string drive = launcherDriveWith(scenarioName() + c.name, "MEM >INSIDE.TXT");
+        std::string drive = launcherDriveWith(scenarioName() + c.name, "FREE INSIDE.TXT");
         std::filesystem::create_directory(onDrive(drive, "RO"));
         writeFile(onDrive(drive, "FLOPPY.IMG"), blankFloppy());
         writeFile(onDrive(drive, "FILLER.BIN"), std::string(100000, 'F'));
         std::vector<std::string> lines;
         for (std::string line : c.setUp) {
             size_t at = line.find("{drive}");
-            if (at != std::string::npos) line.replace(at, 7, drive);
+            if (at != std::string::npos) line.replace(at, 7, driveAsMounted(drive));
             lines.push_back(line);
         }
-        for (const char* line : {"MEM >BEFORE.TXT", "KEYS 81q", "ORVIKPOS", "DIR /B %TEMP% >LEFT.TXT"})
+        for (const char* line : {"COMMAND /C FREE BEFORE.TXT", "KEYS 81q", "ORVIKPOS", "DIR /B %TEMP% >LEFT.TXT"})
             lines.push_back(line);
         DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", "xms=false\nems=false");
         ASSERT_TRUE(run.finished) << run.log;
         std::string before = readFile(onDrive(drive, "POS\\BEFORE.TXT"));
         std::string inside = readFile(onDrive(drive, "POS\\INSIDE.TXT"));
-        // Of the 632 KB: code, data, stack and the texts stay, about 35 KB.
-        EXPECT_GE(freeKiB(inside, "conventional"), 597) << before << inside;
+        // Code, data, stack and the texts stay, about 35 KB (of 632 KB in DOSBox).
+        EXPECT_GE(freeKiB(inside, "conventional"), freeKiB(before, "conventional") - 35) << before << inside;
         EXPECT_LE(freeKiB(inside, "conventional"), freeKiB(before, "conventional") - 20) << "no swap: " << inside;
         expectMainScreen(readSnapshot(onDrive(drive, "POS\\MAIN.DMP")), 1);
         std::string left = fileExists(onDrive(drive, "POS\\LEFT.TXT")) ? readFile(onDrive(drive, "POS\\LEFT.TXT")) : "";
@@ -163,8 +165,8 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
         SCOPED_TRACE(c.name);
         std::string drive = launcherDriveWith(scenarioName() + c.name, c.command);
         std::filesystem::create_directory(onDrive(drive, "TMP"));
-        std::vector<std::string> lines = {"MEM >BEFORE.TXT", "KEYS 8q", "ORVIKPOS",
-                                          recordExitStatus, "SNAP AFTER.DMP", "MEM >AFTER.TXT"};
+        std::vector<std::string> lines = {"FREE BEFORE.TXT", "KEYS 8q", "ORVIKPOS",
+                                          recordExitStatus, "SNAP AFTER.DMP", "FREE AFTER.TXT"};
         if (*c.temp) lines.insert(lines.begin(), std::string("SET TEMP=") + c.temp);
         DosBoxRun run = runDosBox(drive, lines, 30, "svga_s3", c.dosSettings);
         ASSERT_TRUE(run.finished) << run.log;
@@ -191,10 +193,10 @@ TEST(DosMemory, AHundredCommandsGiveEveryByteBackWithEachSwapMethod) {
         std::string drive = launcherDriveWith(scenarioName() + c.name, "AGAIN");
         std::filesystem::create_directory(onDrive(drive, "TMP"));
         writeFile(onDrive(drive, "POS\\AGAIN.BAT"),
-                  "@IF EXIST COUNT.TXT GOTO counted\r\n@MEM >FIRST.TXT\r\n:counted\r\n@COUNT COUNT.TXT 100\r\n"
+                  "@IF EXIST COUNT.TXT GOTO counted\r\n@FREE FIRST.TXT\r\n:counted\r\n@COUNT COUNT.TXT 100\r\n"
                   "@IF ERRORLEVEL 1 GOTO last\r\n"
-                  "@KEYS 8\r\n@GOTO end\r\n:last\r\n@MEM >LAST.TXT\r\n@KEYS q\r\n:end\r\n");
-        DosBoxRun run = runDosBox(drive, {"SET TEMP=C:\\TMP", "MEM >BEFORE.TXT", "KEYS 8", "ORVIKPOS", "MEM >AFTER.TXT"},
+                  "@KEYS 8\r\n@GOTO end\r\n:last\r\n@FREE LAST.TXT\r\n@KEYS q\r\n:end\r\n");
+        DosBoxRun run = runDosBox(drive, {"SET TEMP=C:\\TMP", "FREE BEFORE.TXT", "KEYS 8", "ORVIKPOS", "FREE AFTER.TXT"},
                                   180, "svga_s3", c.dosSettings);
         ASSERT_TRUE(run.finished) << run.log;
         EXPECT_EQ(readFile(onDrive(drive, "POS\\COUNT.TXT")), "100");

@@ -37,6 +37,31 @@ bool writeWholeFile(const char* name, uint16_t segment, uint16_t offset, uint16_
     return !carrySet(callInterrupt(0x21, r)) && written;
 }
 
+size_t decimalText(unsigned value, char* to) {
+    char digits[6];
+    size_t count = 0;
+    do digits[count++] = static_cast<char>('0' + value % 10);
+    while ((value /= 10) != 0);
+    for (size_t i = 0; i < count; ++i) to[i] = digits[count - 1 - i];
+    return count;
+}
+
+static uint16_t xmsEntry[2];
+
+bool findXms() {
+    Registers r = callInterrupt(0x2F, registersFor(0x4300));
+    if (lowByte(r.ax) != 0x80) return false;
+    r = callInterrupt(0x2F, registersFor(0x4310));
+    xmsEntry[0] = r.bx;
+    xmsEntry[1] = r.es;
+    return true;
+}
+
+uint16_t xmsCall(uint16_t ax, uint16_t& dx, uint16_t& bx) {
+    asm volatile("lcallw *%3" : "+a"(ax), "+d"(dx), "=b"(bx) : "m"(xmsEntry) : "memory", "cc");
+    return ax;
+}
+
 void failWith(const char* dollarEnded) {
     writeDosString(dollarEnded);
     exitToDos(1);

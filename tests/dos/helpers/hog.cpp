@@ -18,20 +18,8 @@ static const char* readNumber(const char* at, uint16_t& value) {
 
 enum : uint16_t { paragraphsPerKiB = 64, ownBlock = 0x1000 };
 
-static uint16_t xmsEntry[2];
-
-// AX and DX into the driver; AX, BX and DX back.
-static uint16_t xmsCall(uint16_t ax, uint16_t& dx, uint16_t& bx) {
-    asm volatile("lcallw *%3" : "+a"(ax), "+d"(dx), "=b"(bx) : "m"(xmsEntry) : "memory", "cc");
-    return ax;
-}
-
 [[noreturn]] static void takeAllXms() {
-    Registers r = callInterrupt(0x2F, registersFor(0x4300));
-    if (lowByte(r.ax) != 0x80) failWith("HOG: no XMS driver\r\n$");
-    r = callInterrupt(0x2F, registersFor(0x4310));
-    xmsEntry[0] = r.bx;
-    xmsEntry[1] = r.es;
+    if (!findXms()) failWith("HOG: no XMS driver\r\n$");
     for (;;) {
         uint16_t dx = 0, bx = 0;
         uint16_t largest = xmsCall(0x0800, dx, bx);  // the largest free block in KiB
