@@ -210,13 +210,14 @@ void pacedThroughPseudoTerminal(const char* launcher) {
     std::string folder = makeFolder();
     printf("\nThe paced screensaver end to end: %s in an 80 x 25 pseudo-terminal, the benchmark\n", launcher);
     printf("answering the probe (asked after the first main screen) and taking the output. Escape is\n");
-    printf("typed 0.3 s after the answers (goal: the first frame within 50 ms on every terminal; a lone\n");
-    printf("Escape is a key after the 40 ms that tell it from a sequence, and the end of a kitty\n");
-    printf("frame waits for its 1.2 MB to pass through the pseudo-terminal); frames\n");
-    printf("are counted by their synchronised-update marks over %d s from 0.3 s later; the launcher's CPU\n",
+    printf("typed 0.3 s after the answers (goal: the first frame, with the first burst of lines, within\n");
+    printf("50 ms; a lone Escape is a key after the 40 ms that tell it from a sequence, longer while an\n");
+    printf("answer is still due, as from a terminal that never answers); frames are counted by their\n");
+    printf("synchronised-update marks over %d s from 0.3 s later; the launcher's CPU from /proc (clock\n",
            measuredMilliseconds / 1000);
-    printf("from /proc (clock ticks of 10 ms, so 0.3 %% is the smallest step). Goal: under 3 %% of a core\n");
-    printf("in half blocks, under 10 %% with sixel or kitty frames.\n\n");
+    printf("ticks of 10 ms, so 0.3 %% is the smallest step). Goals: at most 1.5 %% of a core in half\n");
+    printf("blocks and 6 %% with sixel frames; sixel and kitty bytes at most 2 x the least (the\n");
+    printf("encoder's table above).\n\n");
     printf("| terminal | Esc to first frame begun / ended (ms) | frames a second | bytes a frame | bytes a second | CPU (%% of a core) |\n");
     printf("|---|---|---|---|---|---|\n");
     for (const Kind& kind : kinds) measure(launcher, folder, kind);
