@@ -41,8 +41,8 @@ static const char* stringCapability(const char* name) {
     return withoutPadding(value);
 }
 
-void appendCapability(std::string& out, const char* capability) {
-    if (capability != nullptr) out += capability;
+void appendCapability(Text& out, const char* capability) {
+    if (capability != nullptr) appendZeroEnded(out, capability);
 }
 
 static bool flagCapability(const char* name) { return tigetflag(name) > 0; }

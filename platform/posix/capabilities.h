@@ -1,6 +1,6 @@
 // What the terminal can do, as terminfo and the environment tell it.
 #pragma once
-#include <string>
+#include "../common/text.h"
 
 #include "graphics/blocks.h"
 
@@ -62,4 +62,4 @@ Multiplexer innermostMultiplexer(const char* const* ancestors, size_t count, con
 // Reads the terminal's size and its console font again (after SIGWINCH, after a command).
 void refreshTerminalSize(TerminalCapabilities& caps, int fd);
 // Appends a capability string; one the terminal lacks (nullptr) adds nothing.
-void appendCapability(std::string& out, const char* capability);
+void appendCapability(Text& out, const char* capability);

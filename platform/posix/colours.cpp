@@ -1,6 +1,7 @@
 #include "colours.h"
 
 #include <stdio.h>
+#include <string.h>
 #include <term.h>
 
 #include "graphics/palette.h"
@@ -13,28 +14,43 @@ const uint8_t palette256OfPc[16] = {16, 19, 34, 37, 124, 127, 130, 248, 240, 63,
 
 // Expanding a capability is a good part of a frame's cost, and a frame has
 // hundreds of colour changes: the palette's expansions are kept.
-struct ExpandedColours {
-    const char* capability;
-    std::string text[256];
+struct ExpandedColour {
+    uint8_t length;  // 0: not expanded yet
+    char bytes[23];
 };
 
-static void appendExpanded(std::string& out, const char* capability, int value) {
+struct ExpandedColours {
+    const char* capability;
+    ExpandedColour text[256];
+};
+
+static void appendExpanded(Text& out, const char* capability, int value) {
     if (capability == nullptr) return;
     static ExpandedColours kept[2];
     if (value < 0 || value > 255) {
-        out += tiparm(capability, value);
+        appendZeroEnded(out, tiparm(capability, value));
         return;
     }
     ExpandedColours* slot = kept[0].capability == capability || kept[0].capability == nullptr ? &kept[0] : &kept[1];
     if (slot->capability != capability) {
         slot->capability = capability;
-        for (std::string& text : slot->text) text.clear();
+        memset(slot->text, 0, sizeof slot->text);
     }
-    if (slot->text[value].empty()) slot->text[value] = tiparm(capability, value);
-    out += slot->text[value];
+    ExpandedColour& text = slot->text[value];
+    if (text.length == 0) {
+        const char* expanded = tiparm(capability, value);
+        size_t length = expanded != nullptr ? strlen(expanded) : 0;
+        if (length == 0 || length > sizeof text.bytes) {  // too long to keep: rare enough to expand each time
+            if (length > 0) appendBytes(out, expanded, length);
+            return;
+        }
+        memcpy(text.bytes, expanded, length);
+        text.length = static_cast<uint8_t>(length);
+    }
+    appendBytes(out, text.bytes, text.length);
 }
 
-static void appendDirect(std::string& out, const TerminalCapabilities& caps, bool foreground, int pc) {
+static void appendDirect(Text& out, const TerminalCapabilities& caps, bool foreground, int pc) {
     uint32_t c = vgaRgb[pc];
     if (caps.directThroughTerminfo) {
         appendExpanded(out, foreground ? caps.foreground : caps.background, static_cast<int>(c));
@@ -43,10 +59,10 @@ static void appendDirect(std::string& out, const TerminalCapabilities& caps, boo
     char sequence[24];
     snprintf(sequence, sizeof sequence, "\x1b[%d;2;%d;%d;%dm", foreground ? 38 : 48, int(c >> 16), int(c >> 8 & 0xFF),
              int(c & 0xFF));
-    out += sequence;
+    appendZeroEnded(out, sequence);
 }
 
-static void appendOne(std::string& out, const TerminalCapabilities& caps, bool foreground, int pc) {
+static void appendOne(Text& out, const TerminalCapabilities& caps, bool foreground, int pc) {
     const char* capability = foreground ? caps.foreground : caps.background;
     switch (caps.depth) {
     case noColours:
@@ -66,7 +82,7 @@ static void appendOne(std::string& out, const TerminalCapabilities& caps, bool f
     }
 }
 
-void appendColourChange(std::string& out, const TerminalCapabilities& caps, uint8_t wanted, uint8_t shown,
+void appendColourChange(Text& out, const TerminalCapabilities& caps, uint8_t wanted, uint8_t shown,
                         bool shownKnown) {
     if (caps.depth == noColours) return;
     int fg = wanted & 15, bg = wanted >> 4;  // backgrounds 8-15 come only from graphics mode's blocks

@@ -2,7 +2,6 @@
 // nearest or exact colours where the terminal has more than 16.
 #pragma once
 #include <stdint.h>
-#include <string>
 
 #include "capabilities.h"
 
@@ -11,5 +10,5 @@ extern const uint8_t palette256OfPc[16];
 
 // The sequences that change the terminal's colours from 'shown' to
 // 'wanted' (bg << 4 | fg); all of them when shownKnown is false.
-void appendColourChange(std::string& out, const TerminalCapabilities& caps, uint8_t wanted, uint8_t shown,
+void appendColourChange(Text& out, const TerminalCapabilities& caps, uint8_t wanted, uint8_t shown,
                         bool shownKnown);

@@ -6,7 +6,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,20 +35,27 @@ static const char* interpreter() {
 // handed to posix_spawn would be taken as a file in the current folder).
 // There is no fallback to /bin/sh for a file that is no program (the libc's
 // execlp has one), so that such a file fails to start with ENOEXEC like any
-// other interpreter that cannot start.
-static std::string interpreterFile(const char* name) {
-    if (strchr(name, '/') != nullptr) return name;
+// other interpreter that cannot start. The file comes zero-ended.
+static Text interpreterFile(const char* name) {
+    Text file;
+    if (strchr(name, '/') != nullptr) {
+        appendZeroEnded(file, name);
+        appendByte(file, 0);
+        return file;
+    }
     const char* path = getenv("PATH");
     if (path == nullptr) path = "/bin:/usr/bin";
     for (const char* entry = path;; ++entry) {
         const char* end = strchrnul(entry, ':');
-        std::string candidate = end == entry ? std::string(".") : std::string(entry, end);
-        candidate += "/";
-        candidate += name;
+        clearText(file);
+        if (end == entry) appendByte(file, '.');
+        appendBytes(file, entry, static_cast<size_t>(end - entry));
+        appendByte(file, '/');
+        appendZeroEnded(file, name);
+        appendByte(file, 0);
         struct stat status;
-        if (stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (*end == 0) return std::string();
+        if (stat(file.bytes, &status) == 0 && S_ISREG(status.st_mode) && access(file.bytes, X_OK) == 0) return file;
+        if (*end == 0) return Text();
         entry = end;
     }
 }
@@ -57,17 +63,19 @@ static std::string interpreterFile(const char* name) {
 // Started without copying the launcher (posix_spawn: vfork and exec), in a
 // process group of its own that holds the terminal's foreground from before
 // the exec on, every signal at its default and none blocked.
-static pid_t startInterpreter(const char* name, const std::string& line, int& failure) {
-    std::string file = interpreterFile(name);
-    if (file.empty()) {
+static pid_t startInterpreter(const char* name, const Text& line, int& failure) {
+    Text file = interpreterFile(name);
+    if (file.length == 0) {
         failure = ENOENT;
         return -1;
     }
+    Text command(line);
+    appendByte(command, 0);
     char dashC[] = "-c";
     char* argv[4] = {const_cast<char*>(name), nullptr, nullptr, nullptr};
-    if (!line.empty()) {
+    if (line.length > 0) {
         argv[1] = dashC;
-        argv[2] = const_cast<char*>(line.c_str());
+        argv[2] = command.bytes;
     }
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_t actions;
@@ -90,7 +98,7 @@ static pid_t startInterpreter(const char* name, const std::string& line, int& fa
     posix_spawn_file_actions_addtcsetpgrp_np(&actions, STDIN_FILENO);
 #endif
     pid_t child = -1;
-    failure = posix_spawn(&child, file.c_str(), &actions, &attributes, argv, environ);
+    failure = posix_spawn(&child, file.bytes, &actions, &attributes, argv, environ);
     if (failure != 0) child = -1;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -124,9 +132,8 @@ void runCommand(const Text& line) {
     int stop = takeStop();  // asked for after the last look: the terminal is handed over already
     if (stop != 0) stopBy(stop);
     ignoreSignalsWhileWaiting();
-    std::string command(line.bytes != nullptr ? line.bytes : "", line.length);
     int failure = 0;
-    pid_t child = startInterpreter(interpreter(), command, failure);
+    pid_t child = startInterpreter(interpreter(), line, failure);
     bool started = child > 0;
     commandStarted(child);
     if (started) {
@@ -144,21 +151,18 @@ void runCommand(const Text& line) {
     if (!started) failWithError("cannot run the command interpreter", failure, Text(interpreter()));
 }
 
-static std::string currentDirectory() {
-    std::string directory(256, '\0');
-    for (;;) {
-        if (getcwd(&directory[0], directory.size()) != nullptr) {
-            directory.resize(strlen(directory.c_str()));
+static Text currentDirectory() {
+    Text directory;
+    for (size_t room = 256;; room *= 2) {
+        reserveText(directory, room);
+        if (getcwd(directory.bytes, directory.capacity) != nullptr) {
+            directory.length = strlen(directory.bytes);
             return directory;
         }
         if (errno != ERANGE) failWithError("cannot tell the current directory", errno, Text());
-        directory.resize(directory.size() * 2);
     }
 }
 
 // A POSIX shell's "cd" prints nothing; the DOS one prints the directory
 // through the teletype, in the colours the cells hold.
-void showCurrentDirectory() {
-    std::string directory = currentDirectory();
-    writeTextKeepingColours(Text(directory.data(), directory.size()), true);
-}
+void showCurrentDirectory() { writeTextKeepingColours(currentDirectory(), true); }

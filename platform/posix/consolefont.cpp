@@ -2,8 +2,6 @@
 
 #include <sys/ioctl.h>
 
-#include <vector>
-
 enum { upperHalfBlock = 0x2580, lowerHalfBlock = 0x2584 };
 
 BlockGlyphs blockGlyphsForMap(const struct unipair* pairs, size_t count) {
@@ -15,13 +13,17 @@ BlockGlyphs blockGlyphsForMap(const struct unipair* pairs, size_t count) {
     return upper && lower ? halfBlocks : wholeCells;
 }
 
-BlockGlyphs consoleBlockGlyphs(int fd) {
-    std::vector<struct unipair> pairs(1024);
-    for (int tries = 0; tries < 3; ++tries) {
-        struct unimapdesc map = {static_cast<unsigned short>(pairs.size()), pairs.data()};
-        if (ioctl(fd, GIO_UNIMAP, &map) == 0) return blockGlyphsForMap(pairs.data(), map.entry_ct);
-        if (map.entry_ct <= pairs.size()) return halfBlocks;  // no console, or no map to tell
-        pairs.resize(map.entry_ct);  // the map grew: the kernel says how large it is
+static BlockGlyphs glyphsOfConsole(int fd, unsigned short room, int triesLeft) {
+    struct unipair* pairs = new struct unipair[room];
+    struct unimapdesc map = {room, pairs};
+    BlockGlyphs glyphs = halfBlocks;  // no console, or no map to tell
+    if (ioctl(fd, GIO_UNIMAP, &map) == 0) {
+        glyphs = blockGlyphsForMap(pairs, map.entry_ct);
+    } else if (map.entry_ct > room && triesLeft > 1) {
+        glyphs = glyphsOfConsole(fd, map.entry_ct, triesLeft - 1);  // the map grew: the kernel says how large it is
     }
-    return halfBlocks;
+    delete[] pairs;
+    return glyphs;
 }
+
+BlockGlyphs consoleBlockGlyphs(int fd) { return glyphsOfConsole(fd, 1024, 3); }

@@ -64,7 +64,7 @@ static int64_t linesOwed;
 static int64_t linesEarnedUntil;  // microseconds
 
 static void appendEncoded() {
-    if (encoded.length > 0) pendingOutput.append(encoded.bytes, encoded.length);
+    if (encoded.length > 0) appendBytes(pendingOutput, encoded.bytes, encoded.length);
 }
 
 // Blocks until the answers have told of pixels: the screensaver never waits.
@@ -135,7 +135,7 @@ static void enterGraphicsMode() {
     clearFrameBuffer();
     clearToBlack();
     if (presenter == sixelImages) {
-        pendingOutput += sixelDisplayModeOn;
+        appendZeroEnded(pendingOutput, sixelDisplayModeOn);
         keepGraphicsModes(sixelDisplayModeOn, sixelDisplayModeOff);
     }
     lastTurn = 0;
@@ -154,7 +154,7 @@ static void leaveGraphicsMode() {
         appendEncoded();
     }
     if (presenter == sixelImages) {
-        pendingOutput += sixelDisplayModeOff;
+        appendZeroEnded(pendingOutput, sixelDisplayModeOff);
         keepGraphicsModes(nullptr, nullptr);
     }
     forgetTerminalScreen();
@@ -193,9 +193,9 @@ static void startFrameWhenDue() {
     if (!anyRowChanged()) return;
     framesBegun = true;
     lastFrame = now;
-    pendingOutput += frameStart;
+    appendZeroEnded(pendingOutput, frameStart);
     encodeFrame();
-    pendingOutput += frameEnd;
+    appendZeroEnded(pendingOutput, frameEnd);
     memset(frameRowsChanged, 0, sizeof frameRowsChanged);
     writeOutputWithoutWaiting();
 }
@@ -222,7 +222,7 @@ static void pauseForNextBurst() {
     int64_t pause = millisecondsToInputPause();
     if (pause >= 0 && pause < timeout) timeout = pause;
     struct pollfd watched[3] = {{STDIN_FILENO, POLLIN, 0},
-                                {STDOUT_FILENO, static_cast<short>(pendingOutput.empty() ? 0 : POLLOUT), 0},
+                                {STDOUT_FILENO, static_cast<short>(pendingOutput.length == 0 ? 0 : POLLOUT), 0},
                                 {wakeupDescriptor(), POLLIN, 0}};
     int ready = poll(watched, 3, static_cast<int>(timeout));  // without a wake-up pipe poll leaves out fd -1
     if (ready < 0 && errno != EINTR) return;

@@ -7,13 +7,13 @@
 
 static const size_t chunkWithoutWaiting = 4096;
 
-std::string pendingOutput;
+Text pendingOutput;
 static size_t alreadyWritten = 0;  // of pendingOutput, by writes that did not wait
 
 void flushOutput() {
     size_t written = alreadyWritten;
-    while (written < pendingOutput.size()) {
-        ssize_t n = write(STDOUT_FILENO, pendingOutput.data() + written, pendingOutput.size() - written);
+    while (written < pendingOutput.length) {
+        ssize_t n = write(STDOUT_FILENO, pendingOutput.bytes + written, pendingOutput.length - written);
         if (n > 0) {
             written += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -25,7 +25,7 @@ void flushOutput() {
             break;
         }
     }
-    pendingOutput.clear();
+    clearText(pendingOutput);
     alreadyWritten = 0;
 }
 
@@ -52,8 +52,8 @@ static ssize_t writeSome(const char* bytes, size_t count) {
 }
 
 bool writeOutputWithoutWaiting() {
-    while (alreadyWritten < pendingOutput.size()) {
-        ssize_t n = writeSome(pendingOutput.data() + alreadyWritten, pendingOutput.size() - alreadyWritten);
+    while (alreadyWritten < pendingOutput.length) {
+        ssize_t n = writeSome(pendingOutput.bytes + alreadyWritten, pendingOutput.length - alreadyWritten);
         if (n > 0) {
             alreadyWritten += static_cast<size_t>(n);
         } else if (n < 0 && errno == EINTR) {
@@ -64,7 +64,7 @@ bool writeOutputWithoutWaiting() {
             break;  // the terminal is gone
         }
     }
-    pendingOutput.clear();
+    clearText(pendingOutput);
     alreadyWritten = 0;
     return true;
 }

@@ -1,8 +1,8 @@
 // The bytes for the terminal, collected and then written in one go.
 #pragma once
-#include <string>
+#include "../common/text.h"
 
-extern std::string pendingOutput;
+extern Text pendingOutput;
 
 // Writes pendingOutput to the terminal; a terminal that is gone drops it.
 void flushOutput();

@@ -23,6 +23,7 @@ add_library(orvik_posix_terminal OBJECT
 target_link_libraries(orvik_posix_terminal PUBLIC orvik_posix_graphics)
 
 add_executable(orvikpos
+    platform/posix/allocation.cpp
     platform/posix/beep.cpp
     platform/posix/clock.cpp
     platform/posix/command.cpp
@@ -42,3 +43,18 @@ add_executable(orvikpos
 set_target_properties(orvikpos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(orvikpos PRIVATE
     orvik_posix_terminal orvik_system orvik_memory_display orvik_posix_files ${ORVIK_TINFO})
+
+# The program needs no C++ runtime library: no exceptions, no run-time type
+# information, no guards around local statics (it has one thread), its own
+# operator new over malloc, and libstdc++ left out of the link. The tests
+# link the same objects into programs that keep the library.
+set(ORVIK_PROGRAM_TARGETS orvik_text orvik_system orvik_memory_display orvik_posix_files
+    orvik_posix_graphics orvik_posix_terminal orvikpos)
+foreach(target ${ORVIK_PROGRAM_TARGETS})
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+endforeach()
+# The sanitizers' run-time libraries need it.
+if(NOT ORVIK_SANITIZE)
+  target_link_options(orvikpos PRIVATE -nodefaultlibs)
+  target_link_libraries(orvikpos PRIVATE -lc -lgcc)
+endif()

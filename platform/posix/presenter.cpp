@@ -39,11 +39,11 @@ static int lastRowShown(const ShownScreen& shown, const TerminalCapabilities& ca
     return shown.top + caps.height < screenRows ? shown.top + caps.height : screenRows;
 }
 
-static void clearTerminal(ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
+static void clearTerminal(ShownScreen& shown, const TerminalCapabilities& caps, Text& out) {
     appendCapability(out, caps.attributesOff);
     shown.colourKnown = false;
     if (caps.clearAll != nullptr) {
-        out += caps.clearAll;
+        appendZeroEnded(out, caps.clearAll);
         shown.row = 1;
         shown.column = 1;
     }
@@ -53,54 +53,75 @@ static void clearTerminal(ShownScreen& shown, const TerminalCapabilities& caps, 
 
 // Rewriting a few known cells of the current colour is often shorter than
 // addressing the cursor past them.
-static size_t gapBytes(const ShownScreen& shown, int r, int c, std::string& gap) {
+struct Gap {
+    size_t length;
+    char bytes[longestGap * 3];
+};
+
+static size_t gapBytes(const ShownScreen& shown, int r, int c, Gap& gap) {
+    gap.length = 0;
     if (shown.row != r + 1 || shown.column < 1 || shown.column > c || c + 1 - shown.column > longestGap)
         return size_t(-1);
     if (!shown.colourKnown) return size_t(-1);
     for (int k = shown.column - 1; k < c; ++k) {
         if (!shown.known[r][k] || shown.cells[r][k].colour != shown.colour) return size_t(-1);
-        char bytes[4];
-        gap.append(bytes, glyphBytes(shown.cells[r][k].glyph, bytes));
+        gap.length += glyphBytes(shown.cells[r][k].glyph, gap.bytes + gap.length);
     }
-    return gap.size();
+    return gap.length;
 }
 
-// A frame of blocks moves the cursor hundreds of times: the expansions are kept.
-static const std::string& cursorAddress(const TerminalCapabilities& caps, int r, int c) {
+struct Address {
+    uint8_t length;  // 0: not expanded yet
+    char bytes[31];
+};
+
+struct AddressBytes {
+    const char* bytes;
+    size_t length;
+};
+
+// A frame of blocks moves the cursor hundreds of times: the expansions are
+// kept. One too long to keep is terminfo's own until its next expansion.
+static AddressBytes cursorAddress(const TerminalCapabilities& caps, int r, int c) {
     static const char* expandedFor = nullptr;
-    static std::string addresses[screenRows][screenColumns];
+    static Address addresses[screenRows][screenColumns];
     if (expandedFor != caps.cursorAddress) {
         expandedFor = caps.cursorAddress;
-        for (auto& row : addresses)
-            for (std::string& address : row) address.clear();
+        memset(addresses, 0, sizeof addresses);
     }
-    std::string& address = addresses[r][c];
-    if (address.empty()) address = tiparm(caps.cursorAddress, r, c);
-    return address;
+    Address& address = addresses[r][c];
+    if (address.length == 0) {
+        const char* expanded = tiparm(caps.cursorAddress, r, c);
+        size_t length = expanded != nullptr ? strlen(expanded) : 0;
+        if (length == 0 || length > sizeof address.bytes) return AddressBytes{length > 0 ? expanded : "", length};
+        memcpy(address.bytes, expanded, length);
+        address.length = static_cast<uint8_t>(length);
+    }
+    return AddressBytes{address.bytes, address.length};
 }
 
-static void moveTo(int r, int c, ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
+static void moveTo(int r, int c, ShownScreen& shown, const TerminalCapabilities& caps, Text& out) {
     if (shown.row == r + 1 && shown.column == c + 1) return;
-    std::string gap;
+    Gap gap;
     size_t viaGap = gapBytes(shown, r, c, gap);
-    const std::string& address = cursorAddress(caps, r - shown.top, c);
-    if (viaGap <= address.size()) {
-        out += gap;
+    AddressBytes address = cursorAddress(caps, r - shown.top, c);
+    if (viaGap <= address.length) {
+        appendBytes(out, gap.bytes, gap.length);
     } else {
-        out += address;
+        appendBytes(out, address.bytes, address.length);
     }
     shown.row = r + 1;
     shown.column = c + 1;
 }
 
 static void writeCell(const Cell& cell, int r, int c, ShownScreen& shown, const TerminalCapabilities& caps,
-                      std::string& out) {
+                      Text& out) {
     moveTo(r, c, shown, caps, out);
     appendColourChange(out, caps, cell.colour, shown.colour, shown.colourKnown);
     shown.colour = cell.colour;
     shown.colourKnown = true;
     char bytes[4];
-    out.append(bytes, glyphBytes(cell.glyph, bytes));
+    appendBytes(out, bytes, glyphBytes(cell.glyph, bytes));
     shown.cells[r][c] = cell;
     shown.known[r][c] = true;
     if (c + 1 < screenColumns) {
@@ -122,31 +143,31 @@ static int blankRun(const Cell (&wanted)[screenRows][screenColumns], const Shown
     int count = end - c;
     size_t cost = strlen(tiparm(caps.eraseCells, count));
     bool nextDue = end < screenColumns && cellDue(wanted, shown, r, end);
-    if (nextDue) cost += cursorAddress(caps, r - shown.top, end).size();
+    if (nextDue) cost += cursorAddress(caps, r - shown.top, end).length;
     return size_t(count) > cost ? count : 0;
 }
 
 static void eraseRun(const Cell& blank, int r, int c, int count, ShownScreen& shown, const TerminalCapabilities& caps,
-                     std::string& out) {
+                     Text& out) {
     moveTo(r, c, shown, caps, out);
     appendColourChange(out, caps, blank.colour, shown.colour, shown.colourKnown);
     shown.colour = blank.colour;
     shown.colourKnown = true;
-    out += tiparm(caps.eraseCells, count);
+    appendZeroEnded(out, tiparm(caps.eraseCells, count));
     for (int k = c; k < c + count; ++k) {
         shown.cells[r][k] = blank;
         shown.known[r][k] = true;
     }
 }
 
-static void setCursorShown(bool visible, ShownScreen& shown, const TerminalCapabilities& caps, std::string& out) {
+static void setCursorShown(bool visible, ShownScreen& shown, const TerminalCapabilities& caps, Text& out) {
     if (shown.cursorShown == (visible ? 1 : 0)) return;
     appendCapability(out, visible ? caps.showCursor : caps.hideCursor);
     shown.cursorShown = visible ? 1 : 0;
 }
 
 void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorWish& cursor, ShownScreen& shown,
-                  const TerminalCapabilities& caps, std::string& out) {
+                  const TerminalCapabilities& caps, Text& out) {
     if (shown.mustClear) clearTerminal(shown, caps, out);
     bool hidden = false;
     int last = lastRowShown(shown, caps);
@@ -179,7 +200,7 @@ static bool sameBlock(const BlockCell& a, const BlockCell& b) {
 }
 
 void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool& blocksShown, ShownScreen& shown,
-                       const TerminalCapabilities& caps, std::string& out) {
+                       const TerminalCapabilities& caps, Text& out) {
     int last = lastRowShown(shown, caps);
     for (int r = shown.top; r < last; ++r) {
         for (int c = 0; c < screenColumns; ++c) {
@@ -191,7 +212,7 @@ void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool
             shown.colour = colour;
             shown.colourKnown = true;
             char bytes[4];
-            out.append(bytes, encodeUtf8(cell.codePoint, bytes));
+            appendBytes(out, bytes, encodeUtf8(cell.codePoint, bytes));
             shownBlocks[r][c] = cell;
             shown.column = c + 2;
             if (c + 1 == screenColumns) shown.row = shown.column = 0;
@@ -201,7 +222,7 @@ void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool
 }
 
 void placeCursorForWriting(const CursorWish& cursor, ShownScreen& shown, const TerminalCapabilities& caps,
-                           std::string& out) {
+                           Text& out) {
     int r = cursor.row - 1;
     if (cursor.column <= screenColumns) {
         moveTo(r, cursor.column - 1, shown, caps, out);

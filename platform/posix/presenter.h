@@ -1,9 +1,8 @@
 // The cell screen as a diff against what the terminal already shows: only
 // the cells that differ, and a colour sequence only where the colour changes.
 #pragma once
-#include <string>
-
 #include "../common/cells.h"
+#include "../common/text.h"
 #include "capabilities.h"
 #include "graphics/blocks.h"
 
@@ -29,17 +28,17 @@ struct CursorWish {
 void forgetShownScreen(ShownScreen& shown);
 
 void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorWish& cursor, ShownScreen& shown,
-                  const TerminalCapabilities& caps, std::string& out);
+                  const TerminalCapabilities& caps, Text& out);
 
 // Moves the terminal's cursor to the console's cursor, behind column 80
 // included, for whatever writes next (a command, the shell after the end).
 void placeCursorForWriting(const CursorWish& cursor, ShownScreen& shown, const TerminalCapabilities& caps,
-                           std::string& out);
+                           Text& out);
 
 // Graphics mode's block cells as a diff against shownBlocks, which the
 // terminal shows where blocksShown; shown.known stays false throughout.
 void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool& blocksShown, ShownScreen& shown,
-                       const TerminalCapabilities& caps, std::string& out);
+                       const TerminalCapabilities& caps, Text& out);
 
 // The UTF-8 form of a code page 437 glyph; at most 3 bytes.
 size_t glyphBytes(uint8_t glyph, char* out);

@@ -18,7 +18,8 @@ static bool mayAnswerKittyQuery() {
     if (getenv("TMUX") != nullptr || getenv("STY") != nullptr) return false;
     const char* name = getenv("TERM");
     if (name == nullptr) return true;
-    for (const char* prefix : {"linux", "screen", "tmux"})
+    static const char* const prefixes[] = {"linux", "screen", "tmux"};
+    for (const char* prefix : prefixes)
         if (strncmp(name, prefix, strlen(prefix)) == 0) return false;
     return true;
 }
@@ -29,17 +30,17 @@ static bool mayAnswerKittyQuery() {
 static const char versionQuery[] = "\x1b[>0q";
 
 // The probe for the terminal named by $TERM.
-static void askGraphicsProbe(std::string& out) {
-    if (mayAnswerKittyQuery()) out += kittyGraphicsQuery;
-    if (terminal.multiplexer == screenByNameOnly) out += versionQuery;
-    out += graphicsProbe;
+static void askGraphicsProbe(Text& out) {
+    if (mayAnswerKittyQuery()) appendZeroEnded(out, kittyGraphicsQuery);
+    if (terminal.multiplexer == screenByNameOnly) appendZeroEnded(out, versionQuery);
+    appendZeroEnded(out, graphicsProbe);
     graphicsAnswers.asked = true;
 }
 
 void sendGraphicsProbe() {
     // Black on black at the top left: a terminal that prints what it does
     // not know shows nothing of it, and row 1 is drawn again after it.
-    pendingOutput += tiparm(terminal.cursorAddress, 0, 0);
+    appendZeroEnded(pendingOutput, tiparm(terminal.cursorAddress, 0, 0));
     appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
     askGraphicsProbe(pendingOutput);
     flushOutput();

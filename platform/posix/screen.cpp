@@ -3,8 +3,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <string>
-
 #include "../memory/cellmemory.h"
 #include "../memory/codepage.h"
 #include "../memory/mousedriver.h"
@@ -45,10 +43,10 @@ int firstRowShown() { return shown.top + 1; }
 // The DOS text pointer: the standard driver's masks 77FFh and 7700h.
 static uint8_t underPointer(uint8_t colour) { return static_cast<uint8_t>((colour & 0x77) ^ 0x77); }
 
-static void noticeLine(const std::string& line, int row) {
+static void noticeLine(const char* line, size_t length, int row) {
     if (row >= terminal.height) return;
-    pendingOutput += tiparm(terminal.cursorAddress, row, 0);
-    pendingOutput += line;
+    appendZeroEnded(pendingOutput, tiparm(terminal.cursorAddress, row, 0));
+    appendBytes(pendingOutput, line, length);
 }
 
 // The notice wrapped at spaces to the terminal's width; a size such as
@@ -66,19 +64,21 @@ void showSizeNotice() {
     appendCapability(pendingOutput, terminal.clearAll);
     appendCapability(pendingOutput, terminal.hideCursor);
     size_t width = terminal.width > 0 ? static_cast<size_t>(terminal.width) : 1;
-    std::string line;
+    Text line;
     int row = 0;
     for (const char* word : words) {
-        std::string rest = word;
-        if (!line.empty() && line.size() + 1 + rest.size() <= width) {
-            line += " " + rest;
+        size_t length = strlen(word);
+        if (line.length > 0 && line.length + 1 + length <= width) {
+            appendByte(line, ' ');
+            appendBytes(line, word, length);
             continue;
         }
-        if (!line.empty()) noticeLine(line, row++);
-        for (; rest.size() > width; rest.erase(0, width)) noticeLine(rest.substr(0, width), row++);
-        line = rest;
+        if (line.length > 0) noticeLine(line.bytes, line.length, row++);
+        for (; length > width; word += width, length -= width) noticeLine(word, width, row++);
+        clearText(line);
+        appendBytes(line, word, length);
     }
-    noticeLine(line, row);
+    noticeLine(line.bytes, line.length, row);
     forgetShownScreen(shown);
 }
 
@@ -166,9 +166,9 @@ static void printRowAsLine(int row, bool dropBlanks) {
     while (end > 0 && (cells[end - 1].glyph == 0 || (dropBlanks && cells[end - 1].glyph == ' '))) --end;
     for (int c = 0; c < end; ++c) {
         char bytes[4];
-        pendingOutput.append(bytes, glyphBytes(cells[c].glyph, bytes));
+        appendBytes(pendingOutput, bytes, glyphBytes(cells[c].glyph, bytes));
     }
-    pendingOutput += "\r\n";
+    appendZeroEnded(pendingOutput, "\r\n");
 }
 
 void handCursorOverAtEnd() {

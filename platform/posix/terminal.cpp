@@ -97,7 +97,7 @@ static void keypadOff() { appendCapability(pendingOutput, terminal.keypadOff); }
 // On a virtual console gpm's connection stands for the reports; it is
 // closed while a command runs, so the command or gpm's selection has the mouse.
 static void mouseReportsOn() {
-    if (terminal.mouseReports) pendingOutput += mouseReportsOnBytes;
+    if (terminal.mouseReports) appendZeroEnded(pendingOutput, mouseReportsOnBytes);
     if (terminal.virtualConsole != 0) connectGpm(terminal.virtualConsole);
 }
 
@@ -106,10 +106,10 @@ static void mouseReportsOn() {
 static void mouseReportsOff() {
     disconnectGpm();
     if (!terminal.mouseReports) return;
-    pendingOutput += mouseReportsOffBytes;
+    appendZeroEnded(pendingOutput, mouseReportsOffBytes);
     // Once the answer came too late it would reach the command: such a terminal is not asked again.
     bool ask = cursorQueryAnswers();
-    if (ask) pendingOutput += cursorPositionQuery;
+    if (ask) appendZeroEnded(pendingOutput, cursorPositionQuery);
     flushOutput();
     dropMouseReportsUntilCursorReport(ask ? answerWait : 0);
 }
@@ -119,17 +119,18 @@ static void mouseReportsOff() {
 static const char sevenBitControls[] = "\x1b F";
 
 static void resetDrawingModes() {
-    if (!terminal.linuxConsole) pendingOutput += sevenBitControls;
+    if (!terminal.linuxConsole) appendZeroEnded(pendingOutput, sevenBitControls);
     for (const ModeReset& mode : drawingModes) {
         const char* own = mode.capability != nullptr ? terminal.*mode.capability : nullptr;
-        pendingOutput += own != nullptr ? own : mode.standard;
+        appendZeroEnded(pendingOutput, own != nullptr ? own : mode.standard);
     }
     if (terminal.scrollRegion != nullptr) {
         appendCapability(pendingOutput, tiparm(terminal.scrollRegion, 0, terminal.height - 1));
     } else {
-        pendingOutput += "\x1b[r";
+        appendZeroEnded(pendingOutput, "\x1b[r");
     }
-    if (terminal.autoMargins) pendingOutput += terminal.autowrapOn != nullptr ? terminal.autowrapOn : "\x1b[?7h";
+    if (terminal.autoMargins)
+        appendZeroEnded(pendingOutput, terminal.autowrapOn != nullptr ? terminal.autowrapOn : "\x1b[?7h");
 }
 
 static void appendReset(char* to, size_t& length, const char* bytes) {

@@ -80,6 +80,28 @@ static void expectShown(const Emulator& emulator, const Screen& screen, const Te
         }
 }
 
+// The presenter's bytes appended to a string the checks can search.
+static void present(const Screen& screen, const CursorWish& cursor, ShownScreen& shown,
+                    const TerminalCapabilities& caps, std::string& out) {
+    Text bytes;
+    presentCells(screen, cursor, shown, caps, bytes);
+    out.append(bytes.bytes != nullptr ? bytes.bytes : "", bytes.length);
+}
+
+static void placeCursor(const CursorWish& cursor, ShownScreen& shown, const TerminalCapabilities& caps,
+                        std::string& out) {
+    Text bytes;
+    placeCursorForWriting(cursor, shown, caps, bytes);
+    out.append(bytes.bytes != nullptr ? bytes.bytes : "", bytes.length);
+}
+
+static void presentBlocks(const BlockScreen& wanted, BlockScreen& shownBlocks, bool& blocksShown, ShownScreen& shown,
+                          const TerminalCapabilities& caps, std::string& out) {
+    Text bytes;
+    presentBlockCells(wanted, shownBlocks, blocksShown, shown, caps, bytes);
+    out.append(bytes.bytes != nullptr ? bytes.bytes : "", bytes.length);
+}
+
 static const CursorWish noCursor{false, 1, 1};
 
 // A present to a terminal whose screen is not known: all of it is drawn.
@@ -87,7 +109,7 @@ static std::string presentAfresh(const Screen& screen, const CursorWish& cursor,
                                  const TerminalCapabilities& caps) {
     forgetShownScreen(shown);
     std::string out;
-    presentCells(screen, cursor, shown, caps, out);
+    present(screen, cursor, shown, caps, out);
     return out;
 }
 
@@ -127,7 +149,7 @@ TEST(Presenter, AnotherPresentWritesOnlyTheChangedCells) {
         feedEmulator(emulator, out.data(), out.size());
 
         out.clear();
-        presentCells(screen, noCursor, shown, caps, out);
+        present(screen, noCursor, shown, caps, out);
         EXPECT_EQ(out, "") << describe(kind);
 
         for (const Change& change : changes) {
@@ -137,7 +159,7 @@ TEST(Presenter, AnotherPresentWritesOnlyTheChangedCells) {
         screen[7 - 1][41 - 1].colour = static_cast<uint8_t>(screen[7 - 1][41 - 1].colour ^ 0x11);
         out.clear();
         emulator.recordDamage = true;
-        presentCells(screen, noCursor, shown, caps, out);
+        present(screen, noCursor, shown, caps, out);
         feedEmulator(emulator, out.data(), out.size());
         expectShown(emulator, screen, kind);
         std::set<std::pair<int, int>> allowed;
@@ -200,7 +222,7 @@ TEST(Presenter, CursorShownAtTheConsoleCursorOrHidden) {
         EXPECT_EQ(row, c.row) << c.cursor.row << "," << c.cursor.column;
         EXPECT_EQ(column, c.column) << c.cursor.row << "," << c.cursor.column;
         out.clear();
-        presentCells(screen, noCursor, shown, caps, out);
+        present(screen, noCursor, shown, caps, out);
         feedEmulator(emulator, out.data(), out.size());
         EXPECT_FALSE(emulator.cursorVisible) << c.cursor.row << "," << c.cursor.column;
         stopEmulator(emulator);
@@ -216,9 +238,9 @@ TEST(Presenter, PlacesTheCursorForWritingBehindTheLastColumn) {
     fillUniform(screen, '.', colourPair(15, 1));
     ShownScreen shown;
     std::string out = presentAfresh(screen, noCursor, shown, caps);
-    placeCursorForWriting(CursorWish{true, 3, 81}, shown, caps, out);
+    placeCursor(CursorWish{true, 3, 81}, shown, caps, out);
     out += "AB";
-    placeCursorForWriting(CursorWish{true, 10, 5}, shown, caps, out);
+    placeCursor(CursorWish{true, 10, 5}, shown, caps, out);
     out += "C";
     feedEmulator(emulator, out.data(), out.size());
     EXPECT_EQ(seenGlyphs(emulator, 3, 78, 80), "...");
@@ -276,20 +298,20 @@ TEST(Presenter, BlockCellsInTheirColoursAndAgainOnlyTheChangedOnes) {
         forgetShownScreen(shown);
         bool blocksShown = false;
         std::string out;
-        presentBlockCells(blocks, shownBlocks, blocksShown, shown, caps, out);
+        presentBlocks(blocks, shownBlocks, blocksShown, shown, caps, out);
         blocks[4][10].codePoint = 0x2584;
         blocks[4][11].foreground = 3;
         blocks[24][79].background = 5;
         out.clear();
         emulator.recordDamage = true;
-        presentBlockCells(blocks, shownBlocks, blocksShown, shown, caps, out);
+        presentBlocks(blocks, shownBlocks, blocksShown, shown, caps, out);
         feedEmulator(emulator, out.data(), out.size());
         const std::set<std::pair<int, int>> changed = {{5, 11}, {5, 12}, {25, 80}};
         EXPECT_EQ(emulator.damaged, changed) << describe(kind);
         emulator.recordDamage = false;
         out.clear();
         blocksShown = false;
-        presentBlockCells(blocks, shownBlocks, blocksShown, shown, caps, out);
+        presentBlocks(blocks, shownBlocks, blocksShown, shown, caps, out);
         feedEmulator(emulator, out.data(), out.size());
         int wrong = 0;
         for (int r = 0; r < screenRows && wrong < 5; ++r)
