@@ -13,7 +13,7 @@ const nothrow_t nothrow{};
 
 static void* allocateOrFail(size_t size) {
     void* block = malloc(size > 0 ? size : 1);
-    if (block == nullptr) runtimeError();
+    if (block == nullptr) runtimeError("out of memory");
     return block;
 }
 

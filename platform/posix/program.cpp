@@ -30,11 +30,11 @@ void endProgram() {
     exit(1);
 }
 
-// Thrown to the frame of main, so that the stack of the failing work is
-// unwound: what it held is freed, and the error screen starts afresh.
-struct ErrorTrapJump {};
-
-void jumpToErrorTrap() { throw ErrorTrapJump{}; }
+// The error screen runs on top of the failing work's frames, which the
+// program never returns to: what they hold stays held until the end, which
+// follows the error screen. (Unwinding them would need the C++ runtime
+// library, which the program does without.)
+void jumpToErrorTrap() { errorTrap(); }
 
 int main() {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -48,9 +48,5 @@ int main() {
     forgetTerminalScreen();
     loadKeySequences();
     attachMouseDriver(terminal.mouseReports || gpmConnected());
-    try {
-        startUp();
-    } catch (const ErrorTrapJump&) {
-    }
-    errorTrap();
+    startUp();
 }
