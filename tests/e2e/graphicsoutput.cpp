@@ -171,6 +171,8 @@ std::string applyKittyFrame(const std::string& frame, Picture& picture) {
         if (frame.compare(at, 3, "\x1b_G") != 0 || end == std::string::npos || semicolon > end)
             return "no whole chunk at byte " + std::to_string(at);
         std::string chunkKeys = frame.substr(at + 3, semicolon - at - 3);
+        // kitty takes a later chunk without a=f as one of an image, and the frame loses its data.
+        if (!keys.empty() && !whole && !hasKey(chunkKeys, "a=f")) return "a frame's later chunk without a=f";
         if (keys.empty()) keys = chunkKeys;
         more = hasKey(chunkKeys, "m=1");
         digits += frame.substr(semicolon + 1, end - semicolon - 1);

@@ -98,8 +98,11 @@ std::string readCommand(const std::string& stream, Command& command) {
         std::string more = keys["m"];
         keys.erase("m");
         if (more != (i + 1 < chunks.size() ? "1" : "0")) return "chunk " + std::to_string(i) + " with m=" + more;
-        if (i > 0 && keys != std::map<std::string, std::string>{{"q", "2"}})
-            return "chunk " + std::to_string(i) + " with keys beyond m and q";
+        // kitty takes a later chunk without a=f as one of an image, not of the frame.
+        std::map<std::string, std::string> later = {{"q", "2"}};
+        if (chunks[0].keys["a"] == "f") later = {{"a", "f"}, {"r", "1"}, {"q", "2"}};
+        if (i > 0 && keys != later) return "chunk " + std::to_string(i) + " with keys other than m and " +
+                                           (later.size() == 1 ? "q" : "a=f, r=1 and q");
         if (chunks[i].payload.size() > 4096 || chunks[i].payload.size() % 4 != 0)
             return "chunk " + std::to_string(i) + " of " + std::to_string(chunks[i].payload.size()) + " digits";
         digits += chunks[i].payload;

@@ -107,8 +107,11 @@ void appendKey(Text& out, const char* key, uint32_t value) {
     appendDecimal(out, value);
 }
 
-// The PNG in base64, cut into chunks after the first one's keys.
-void appendPayload(Text& out) {
+// The PNG in base64, cut into chunks after the first one's keys; the later
+// chunks begin with 'more', their own keys. A frame's chunks must each say
+// so: kitty takes a chunk without a=f as one of an image, and the frame
+// loses its data.
+void appendPayload(Text& out, const char* more) {
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(png.bytes);
     size_t count = png.length;
     size_t digits = (count + 2) / 3 * 4;
@@ -125,7 +128,9 @@ void appendPayload(Text& out) {
         inChunk += 4;
         digits -= 4;
         if (inChunk == kittyChunkLength && digits > 0) {
-            appendZeroEnded(out, digits > kittyChunkLength ? "\x1b\\\x1b_Gq=2,m=1;" : "\x1b\\\x1b_Gq=2,m=0;");
+            appendZeroEnded(out, "\x1b\\\x1b_G");
+            appendZeroEnded(out, more);
+            appendZeroEnded(out, digits > kittyChunkLength ? "m=1;" : "m=0;");
             inChunk = 0;
         }
     }
@@ -184,7 +189,7 @@ void encodeKittyFrame(const FramePixels& frame, const ImageScale& scale, uint32_
     makePng(whole);
     appendKey(out, "\x1b[1;1H\x1b_Ga=T,f=100,i=", imageId);
     appendZeroEnded(out, ",p=1,c=80,r=25,C=1,q=2,");
-    appendPayload(out);
+    appendPayload(out, "q=2,");
 }
 
 void encodeKittyChanges(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale,
@@ -203,7 +208,7 @@ void encodeKittyChanges(const FramePixels& frame, const FramePixels& shown, cons
     appendKey(out, ",x=", static_cast<uint32_t>(changes.area.x));
     appendKey(out, ",y=", static_cast<uint32_t>(changes.area.y));
     appendZeroEnded(out, ",q=2,");
-    appendPayload(out);
+    appendPayload(out, "a=f,r=1,q=2,");
 }
 
 void encodeKittyDelete(uint32_t imageId, Text& out) {
