@@ -60,7 +60,7 @@ enum Presenter {
     presenterCount
 };
 const char* const presenterNames[] = {"sixel, whole frame", "sixel, changed pixels (the launcher's)",
-                                      "kitty, whole frame deflated", "kitty, edits of changed pixels (the launcher's)",
+                                      "kitty, whole frame as PNG", "kitty, edits of changed pixels (the launcher's)",
                                       "half blocks", "quadrants", "sextants", "braille"};
 const BlockGlyphs glyphsOf[] = {halfBlocks, halfBlocks, halfBlocks,     halfBlocks,
                                 halfBlocks, quadrantBlocks, sextantBlocks, brailleDots};
