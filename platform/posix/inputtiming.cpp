@@ -46,6 +46,8 @@ DecodedInput decodeArrivedInput(InputTiming& timing, const char* bytes, size_t c
     }
     bool pauseSeen = now - arrived >= pauseFor(timing, bytes, count, arrived);
     DecodedInput decoded = decodeInput(bytes, count, table, tableSize, pauseSeen);
+    // GNU screen sends an Escape it held back together with the next key.
+    if (decoded.alt && timing.escapeHeldBack) decoded = decodeInput(bytes, 1, table, tableSize, true);
     if (decoded.kind == inputUnfinished) {
         timing.skipping = decoded.rest;
         timing.cutAt = arrived;

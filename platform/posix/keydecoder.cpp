@@ -235,7 +235,13 @@ static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequen
     if (stringIntroducer(bytes[1])) return controlString(bytes, count, eightBit);
     if (bytes[1] >= 0x20 && bytes[1] <= 0x2F) return escapeSequence(bytes, count);
     if (match.couldGrow) return outcome(inputNeedsMore, 0);
-    return byteKey(escape);
+    // ESC \ is a stray ST, and ESC ESC an Escape before whatever follows.
+    char key[4];
+    size_t keyLength = 0;
+    if (bytes[1] == '\\' || !keyOfAltByte(static_cast<uint8_t>(bytes[1]), key, keyLength)) return byteKey(escape);
+    DecodedInput decoded = keyOf(key, keyLength, 2);
+    decoded.alt = true;
+    return decoded;
 }
 
 size_t skipSequenceRest(const char* bytes, size_t count, SkipState& state) {

@@ -57,6 +57,7 @@ struct DecodedInput {
     MouseReport mouse;
     ControlSequence sequence;  // of an inputSequence; its final byte is 0 for a string
     SkipState rest;  // of an inputUnfinished
+    bool alt;        // a key from ESC and the key's byte: Alt with it, or an Escape glued to the next key
 };
 
 // Decodes the input at the start of bytes[0..count). Strings (ESC P, ESC ],

@@ -81,15 +81,21 @@ static bool numberedKey(int n, ModifiedCodes& codes) {
     return false;
 }
 
-// Alt with a letter, a digit, Esc, Backspace, Tab or Enter has the PC's own codes.
+// Alt with a letter, a digit, a sign of the main block, Esc, Backspace, Tab
+// or Enter has the PC's own codes; Shift changes none of them.
 static uint8_t altCode(int32_t character) {
-    static const char rows[] = "qwertyuiop\0\0\0\0asdfghjkl\0\0\0\0\0zxcvbnm";
+    static const char rows[] = "qwertyuiop[]\0\0asdfghjkl;'`\0\\zxcvbnm,./";
+    static const char shifted[] = "!@#$%^&*()_+{}:\"~|<>?", unshifted[] = "1234567890-=[];'`\\,./";
+    for (int i = 0; shifted[i] != 0; ++i)
+        if (character == shifted[i]) character = unshifted[i];
     if (character == 27) return 1;
     if (character == 8) return 14;
     if (character == 13) return 28;
     if (character == 9) return 165;
     if (character >= '1' && character <= '9') return static_cast<uint8_t>(120 + character - '1');
     if (character == '0') return 129;
+    if (character == '-') return 130;
+    if (character == '=') return 131;
     for (int i = 0; i < static_cast<int>(sizeof rows) - 1; ++i)
         if (rows[i] == character && character != 0) return static_cast<uint8_t>(16 + i);
     return 0;
@@ -107,18 +113,14 @@ static bool characterKey(int32_t character, int modifiers, char key[4], size_t& 
     }
     if (character == 127) character = 8;
     bool controlKey = character == 8 || character == 9 || character == 13 || character == 27;
-    if ((bits & withCtrl) && !(bits & (withAlt | withMeta)) && !controlKey) {
+    uint8_t alt = bits & (withAlt | withMeta) ? altCode(character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character) : 0;
+    if (alt != 0) return extendedKey(ModifiedCodes{alt, alt, alt, alt}, 1, key, keyLength);
+    bits &= ~(withAlt | withMeta);  // Alt with a key the PC has no code for: the key alone
+    if ((bits & withCtrl) && !controlKey) {
         if (character >= 'a' && character <= 'z') character -= 'a' - 'A';
         if (character < '@' || character > '_') return false;  // no control character of the PC's
         character &= 0x1F;
         if (character == 0) return extendedKey(ModifiedCodes{3, 3, 3, 3}, 1, key, keyLength);  // Ctrl+@ as the PC gives it
-    } else if (bits & (withAlt | withMeta)) {
-        uint8_t code = altCode(character >= 'A' && character <= 'Z' ? character + ('a' - 'A') : character);
-        if (code == 0) return false;
-        key[0] = 0;
-        key[1] = static_cast<char>(code);
-        keyLength = 2;
-        return true;
     } else if ((bits & withShift) && character >= 'a' && character <= 'z') {
         character -= 'a' - 'A';
     }
@@ -144,4 +146,10 @@ bool keyOfControlSequence(const ControlSequence& sequence, char key[4], size_t& 
     bool unnumbered = count == 0 || (count <= 2 && numbers[0] == 1);
     if (unnumbered && letterKey(sequence.final, codes)) return extendedKey(codes, count == 2 ? numbers[1] : 1, key, keyLength);
     return false;
+}
+
+bool keyOfAltByte(uint8_t byte, char key[4], size_t& keyLength) {
+    bool ownByte = byte == 8 || byte == 9 || byte == 13 || (byte >= 0x30 && byte <= 0x7F);
+    if (byte >= 1 && byte <= 26 && !ownByte) return characterKey('a' + byte - 1, 1 + withAlt + withCtrl, key, keyLength);
+    return ownByte && characterKey(byte, 1 + withAlt, key, keyLength);
 }

@@ -48,15 +48,17 @@ TEST(EditorOnATerminal, SavesTheTypedShortcutAndShowsItInTheListing) {
 TEST(EditorOnATerminal, ATypedLineRefusesControlCharactersAndClearsOnCtrlUAndEsc) {
     struct Case {
         const char* what;
-        std::string typed;
+        std::vector<std::string> typed;  // typed 100 ms apart, as a hand types Esc and then a key
         std::string saved;
         size_t beeps;
     };
     const Case cases[] = {
-        {"a line feed", "echo one\ntwo", "echo onetwo", 1},
-        {"Tab and Ctrl-A", "a\tb\x01" "c", "abc", 2},
-        {"Ctrl-U", "rm -rf old\x15" "echo new", "echo new", 0},
-        {"Esc", "rm -rf old\x1b" "echo new", "echo new", 0},
+        {"a line feed", {"echo one\ntwo"}, "echo onetwo", 1},
+        {"Tab and Ctrl-A", {"a\tb\x01" "c"}, "abc", 2},
+        {"Ctrl-U", {"rm -rf old\x15" "echo new"}, "echo new", 0},
+        {"Esc", {"rm -rf old\x1b", "echo new"}, "echo new", 0},
+        // ESC and a key at once is Alt with that key, which types nothing and takes nothing back.
+        {"Alt+B, Alt+Backspace and Alt+Enter", {"echo kept\x1b" "b\x1b\x7f\x1b\r"}, "echo kept", 0},
     };
     for (const Case& c : cases) {
         Fixture fixture = standardFixture();
@@ -65,7 +67,11 @@ TEST(EditorOnATerminal, ATypedLineRefusesControlCharactersAndClearsOnCtrlUAndEsc
         typeKeys(launcher, "C3");
         ASSERT_TRUE(waitForGlyphs(launcher, 13, 1, "Type New Shortcut (Include Path):")) << c.what;
         size_t from = launcher.written.size();
-        typeKeys(launcher, c.typed + "\r");
+        for (const std::string& piece : c.typed) {
+            typeKeys(launcher, piece);
+            usleep(100000);
+        }
+        typeKeys(launcher, "\r");
         ASSERT_TRUE(waitForGlyphs(launcher, 14, 1, "Type new Name: ")) << c.what;
         std::string echoed = launcher.written.substr(from);
         EXPECT_EQ(static_cast<size_t>(std::count(echoed.begin(), echoed.end(), '\x07')), c.beeps) << c.what;

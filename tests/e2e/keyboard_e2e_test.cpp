@@ -148,6 +148,9 @@ const AnyKey anyKeys[] = {
     {"the keypad's 5 in application mode", "\x1bOu"},
     {"the keypad's centre without Num Lock", "\x1b[E"},
     {"Escape from the keyboard protocol", "\x1b[27u"},
+    // Alt with a key is one key, not an Escape and a key that goes on acting.
+    {"Alt+Q", "\x1bq"},
+    {"Alt+1", "\x1b" "1"},
 };
 
 // The screensaver and the error screen end at any key a keyboard sends.

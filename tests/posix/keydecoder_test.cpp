@@ -106,7 +106,18 @@ TEST(KeyDecoder, KeysAndTheBytesTheyUse) {
         {"\x8f" "P", extended(59), 2},
         {"\xc2\x8f" "q", "1", 3},
         {"\x9b" "1;5C", extended(116), 5},
-        {"\x1bx", "\x1b", 1},  // Alt+x: Escape, then x
+        // Alt with a key: ESC and the key's byte, the PC's code with Alt, never an Escape
+        {"\x1bx", extended(45), 2},
+        {"\x1bQ", extended(16), 2},    // Alt+Shift+Q as Alt+Q
+        {"\x1b" "1", extended(120), 2},
+        {"\x1b?", extended(53), 2},    // Alt+Shift+/
+        {"\x1b\r", extended(28), 2},   // Alt+Enter
+        {"\x1b\x7f", extended(14), 2}, // Alt+Backspace
+        {"\x1b\t", extended(165), 2},  // Alt+Tab
+        {"\x1b\x02", extended(48), 2}, // Ctrl+Alt+B
+        {"\x1b[98;3u", extended(48), 7},
+        {"\x1b[233;3u", "\xC3\xA9", 8},  // Alt with a key the PC has no code for: the key alone
+        {"\x1b\\", "\x1b", 1},        // a stray ST is no Alt with a key
         {"\x1b\x1b", "\x1b", 1},
         {"\xC3\xA9", "\xC3\xA9", 2},
         {"\xE2\x82\xAC!", "\xE2\x82\xAC", 3},
@@ -405,6 +416,8 @@ TEST(InputTiming, PausesCutsRepliesAndTheDoubleEscape) {
         {"a double Escape inside GNU screen", {{0, "\x1b"}, {300, "\x1b"}}, esc, 0, true},
         {"two Escapes far apart inside GNU screen", {{0, "\x1b"}, {700, "\x1b"}}, esc + esc, 0, true},
         {"a double Escape elsewhere", {{0, "\x1b"}, {300, "\x1b"}}, esc + esc},
+        {"Alt+x", {{0, "\x1bx"}}, "[" + shownBytes(extended(45)) + "]"},
+        {"Escape held back by GNU screen until x is typed", {{0, "\x1bx"}}, esc + "[x]", 0, true},
         {"Escape, a key, Escape inside GNU screen", {{0, "\x1b"}, {100, "x"}, {200, "\x1b"}}, esc + "[x]" + esc, 0, true},
     };
     for (const TimingCase& c : cases) EXPECT_EQ(keysFrom(c), c.keys) << c.what;
