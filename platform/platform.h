@@ -38,6 +38,12 @@ void runCommand(const Text& line);
 // The directory line of the main screen: what the interpreter's "cd" shows.
 void showCurrentDirectory();
 
+// ---- The settings file (per target) -------------------------------------------
+// The folder that holds folders.dat, with its trailing separator: "" for
+// the current directory, which always comes first; on POSIX, when it holds
+// none, the user's configuration folder. Neither holding one is a run-time error.
+Text settingsFolder();
+
 // ---- The single file slot (common/fileslot.cpp over per-target operations) ---
 void openRead(const Text& name, int channel);
 // The new content replaces the old, whole, only when closeFile closes the

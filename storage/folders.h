@@ -2,7 +2,7 @@
 #pragma once
 #include "records.h"
 
-// Reads "folders.dat" from the current directory into settings.
+// Reads "folders.dat" from the settings folder into settings.
 void readFolderSettings(FolderSettings& settings);
 // The shortcut file of a folder: the base path, the name and ".dat", joined.
 Text shortcutFileOf(const FolderSettings& settings, const Text& folder);

@@ -79,6 +79,9 @@ static void restoreCutSave(const Text& path) {
 // The program shows no cause: a failure ends with status 1 alone.
 const char* slotFailure() { return "refused by DOS"; }
 
+// folders.dat is the current directory's, as DOS programs read theirs.
+Text settingsFolder() { return Text(); }
+
 // Every save in a folder uses the one temporary name there, which the next
 // save creates afresh; one program runs at a time, so nothing else is left
 // but the old file of a save cut between its renames.

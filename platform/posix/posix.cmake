@@ -37,10 +37,12 @@ add_executable(orvikpos
     platform/posix/probe.cpp
     platform/posix/program.cpp
     platform/posix/screen.cpp
+    platform/posix/settings.cpp
     platform/posix/signals.cpp
     platform/posix/terminal.cpp
 )
 set_target_properties(orvikpos PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+target_compile_definitions(orvikpos PRIVATE ORVIK_VERSION_TEXT="${ORVIK_VERSION}")
 target_link_libraries(orvikpos PRIVATE
     orvik_posix_terminal orvik_system orvik_memory_display orvik_posix_files ${ORVIK_TINFO})
 

@@ -1,6 +1,7 @@
 // The program's start and end on a terminal.
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "../common/failure.h"
@@ -36,7 +37,40 @@ void endProgram() {
 // library, which the program does without.)
 void jumpToErrorTrap() { errorTrap(); }
 
-int main() {
+static const char usage[] =
+    "Usage: orvikpos [--help | --version]\n"
+    "A full-screen program launcher for 80 x 25 colour text screens: nine\n"
+    "shortcuts in each of three folders, an editor, a screensaver.\n"
+    "\n"
+    "It reads folders.dat from the current directory, or else from\n"
+    "$XDG_CONFIG_HOME/orvikpos (~/.config/orvikpos when that is not set), and\n"
+    "the shortcut files it names; commands run in the directory it was\n"
+    "started in, through $COMSPEC or /bin/sh. The terminal must be at least\n"
+    "80 x 24.\n"
+    "\n"
+    "Keys: 1-9 run a shortcut, ! @ # show folder 1, 2 or 3, C changes a\n"
+    "shortcut, Esc starts the screensaver, Q quits.\n"
+    "\n"
+    "The manual: man orvikpos. Examples: /usr/share/doc/orvikpos/examples.\n";
+
+// Only these two are answered, before the terminal is touched; any other
+// argument is not read. The exit status, or -1 for none of them; a failed
+// write (a full disk, a closed pipe) is a failure.
+static int answerArgument(int argc, char** argv) {
+    if (argc < 2) return -1;
+    if (strcmp(argv[1], "--help") == 0) {
+        fputs(usage, stdout);
+    } else if (strcmp(argv[1], "--version") == 0) {
+        puts("orvikpos " ORVIK_VERSION_TEXT);
+    } else {
+        return -1;
+    }
+    return fflush(stdout) == 0 && !ferror(stdout) ? 0 : 1;
+}
+
+int main(int argc, char** argv) {
+    int answered = answerArgument(argc, argv);
+    if (answered >= 0) return answered;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         fputs("orvikpos: standard input and output must be a terminal\n", stderr);
         return 1;

@@ -1,6 +1,8 @@
 // Every way out leaves the terminal as it was: normal modes, no mouse
 // reports, the cursor shown, and what was drawn left on the screen.
 #include <gtest/gtest.h>
+#include <regex>
+#include <vector>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -185,7 +187,7 @@ TEST(ExitOnATerminal, NoFoldersFileGivesTheErrorScreenThenTheExitScreen) {
     ASSERT_TRUE(waitForExit(launcher));
     takeInTheRest(launcher);
     EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 1) << "a failure is no success";
-    const std::string line = "orvikpos: folders.dat: No such file or directory";
+    const std::string line = "orvikpos: folders.dat: not in the current directory nor in ~/.config/orvikpos";
     expectExitScreen(launcher, line);
     EXPECT_TRUE(writtenLast(launcher, line + "\r\n")) << "on stderr, once the terminal is given back";
     expectModesAsBefore(launcher, "after the error screen");
@@ -222,6 +224,79 @@ TEST(ExitOnATerminal, WithoutATerminalItSaysSoAndDrawsNothing) {
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     close(output[0]);
     close(errors[0]);
+}
+
+namespace {
+
+struct PipedRun {
+    std::string written, said;
+    int status;
+};
+
+// The launcher with the arguments, its input, output and errors pipes.
+PipedRun runPiped(const std::vector<std::string>& arguments) {
+    int output[2], errors[2];
+    PipedRun run{"", "", -1};
+    if (pipe(output) != 0 || pipe(errors) != 0) return run;
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(output[1], 1);
+        dup2(errors[1], 2);
+        close(output[0]);
+        close(errors[0]);
+        std::vector<char*> argv = {const_cast<char*>(ORVIKPOS_BINARY)};
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(ORVIKPOS_BINARY, argv.data());
+        _exit(127);
+    }
+    close(output[1]);
+    close(errors[1]);
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(output[0], buffer, sizeof buffer)) > 0) run.written.append(buffer, static_cast<size_t>(n));
+    while ((n = read(errors[0], buffer, sizeof buffer)) > 0) run.said.append(buffer, static_cast<size_t>(n));
+    waitpid(child, &run.status, 0);
+    close(output[0]);
+    close(errors[0]);
+    return run;
+}
+
+}  // namespace
+
+// --help and --version answer on stdout with status 0 without a terminal;
+// on one, they leave it untouched. Any other argument is not read.
+TEST(ExitOnATerminal, HelpAndVersionAnswerWithoutTouchingTheTerminal) {
+    PipedRun help = runPiped({"--help"});
+    EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0);
+    EXPECT_EQ(help.written.find("Usage: orvikpos"), 0u) << help.written;
+    for (const char* told : {"folders.dat", "~/.config/orvikpos", "XDG_CONFIG_HOME", "man orvikpos", "Esc"})
+        EXPECT_NE(help.written.find(told), std::string::npos) << told;
+    EXPECT_EQ(help.said, "");
+    PipedRun version = runPiped({"--version", "--help"});
+    EXPECT_TRUE(WIFEXITED(version.status) && WEXITSTATUS(version.status) == 0);
+    EXPECT_TRUE(std::regex_match(version.written, std::regex("orvikpos [0-9]+\\.[0-9]+(\\.[0-9]+)?\n"))) << version.written;
+    PipedRun other = runPiped({"--frobnicate"});
+    EXPECT_TRUE(WIFEXITED(other.status) && WEXITSTATUS(other.status) == 1) << "not read: it still needs a terminal";
+
+    Fixture fixture = standardFixture();
+    Launcher launcher;
+    openLauncherTerminal(launcher, LaunchSettings());
+    launcher.pid = fork();
+    if (launcher.pid == 0) {
+        close(launcher.master);
+        takeTerminalInChild(launcher.slave);
+        execProgram(ORVIKPOS_BINARY, {"orvikpos", "--help"}, launcherEnvironment(fixture.folder, LaunchSettings()));
+    }
+    launcherStarted(launcher);
+    ASSERT_TRUE(waitForExit(launcher));
+    takeInTheRest(launcher);
+    EXPECT_TRUE(WIFEXITED(launcher.status) && WEXITSTATUS(launcher.status) == 0);
+    EXPECT_EQ(launcher.written.find("Usage: orvikpos"), 0u) << "nothing sent to the terminal before it";
+    EXPECT_EQ(launcher.written.find('\x1b'), std::string::npos) << "no control sequence at all";
+    expectModesAsBefore(launcher, "--help");
+    stopLauncher(launcher);
+    removeFixture(fixture);
 }
 
 // A terminal type terminfo does not know, or one without cursor addressing.

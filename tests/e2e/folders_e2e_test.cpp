@@ -1,5 +1,6 @@
 // Folder switches by key and by click, and a folder without its shortcut file.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include "fixture.h"
@@ -106,5 +107,86 @@ TEST(FoldersOnATerminal, AButtonHeldOverAFolderShowsItUntilReleased) {
     typeKeys(launcher, "\x1b[<0;30;15m#");
     EXPECT_TRUE(waitForGlyphs(launcher, 6, 30, "Current Folder: Gamma"));
     stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+namespace {
+
+// The fixture's settings and shortcut files moved into the folder; the
+// current folder keeps none.
+void moveSettingsTo(const Fixture& fixture, const std::string& folder, const std::string& basePath) {
+    std::string command = "mkdir -p '" + folder + "' && cd '" + fixture.folder + "' && mv *.dat '" +
+                          folder + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+    std::string settings = "\"" + basePath + "\"\r\n";
+    for (const std::string& name : fixture.folderNames) settings += "\"" + name + "\"\r\n";
+    writeBytes(folder + "/folders.dat", settings);
+}
+
+}  // namespace
+
+// Without a folders.dat in the current folder the user's configuration
+// folder's is read, its relative base path taken from there; commands and
+// the directory line stay in the folder the launcher was started in.
+TEST(SettingsFolder, FoundThroughXdgConfigHomeOrHomeWhenTheCurrentFolderHasNone) {
+    struct Case {
+        const char* what;
+        const char* xdg;   // nullptr: not set
+        const char* under;  // the settings' folder below the fixture's
+        const char* base;   // "": relative; "ABS": the settings folder, absolute
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME set", "/xdg", "/xdg/orvikpos", ""},
+        {"XDG_CONFIG_HOME empty", "", "/.config/orvikpos", ""},
+        {"XDG_CONFIG_HOME not set", nullptr, "/.config/orvikpos", ""},
+        {"an absolute base path", nullptr, "/.config/orvikpos", "ABS"},
+    };
+    for (const Case& c : cases) {
+        Fixture fixture = standardFixture();
+        std::string settingsFolder = fixture.folder + c.under;
+        moveSettingsTo(fixture, settingsFolder, std::string(c.base) == "ABS" ? settingsFolder + "/" : "");
+        LaunchSettings settings;
+        if (c.xdg != nullptr) settings.environment.push_back("XDG_CONFIG_HOME=" + (*c.xdg ? fixture.folder + c.xdg : ""));
+        Launcher launcher;
+        ASSERT_TRUE(startAtMainScreen(launcher, fixture, settings)) << c.what << "\n" << screenDump(launcher);
+        EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "") << c.what << ": the started-in folder on row 20";
+        typeKeys(launcher, "5");
+        EXPECT_TRUE(waitForFile(launcher, ranFile(fixture, 5))) << c.what << ": the command runs in the started-in folder";
+        stopLauncher(launcher);
+        removeFixture(fixture);
+    }
+}
+
+// The current folder's folders.dat always wins; with neither the error
+// says where it looked.
+TEST(SettingsFolder, TheCurrentFolderWinsAndNeitherIsAnError) {
+    Fixture fixture = standardFixture();
+    const std::string config = fixture.folder + "/.config/orvikpos";
+    ASSERT_EQ(system(("mkdir -p '" + config + "' && cp '" + fixture.folder + "'/*.dat '" + config + "'").c_str()), 0);
+    Shortcuts elsewhere = fixture.shortcuts[0];
+    elsewhere.names[0] = "From the configuration folder";
+    writeBytes(config + "/Alpha.dat", shortcutLine(elsewhere));
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    EXPECT_EQ(waitForScreen(launcher, expectedMainScreen(fixture, 1)), "") << "the current folder's files";
+    stopLauncher(launcher);
+
+    const std::string xdg = fixture.folder + "/empty";
+    const char* const settingsVariables[] = {nullptr, "XDG_CONFIG_HOME"};
+    unlink((fixture.folder + "/folders.dat").c_str());
+    unlink((config + "/folders.dat").c_str());
+    for (const char* variable : settingsVariables) {
+        LaunchSettings settings;
+        if (variable != nullptr) settings.environment.push_back(std::string(variable) + "=" + xdg);
+        Launcher failing;
+        startLauncher(failing, fixture.folder, settings);
+        ASSERT_TRUE(waitForGlyphs(failing, 1, 1, "Something horribly wrong happened"));
+        typeKeys(failing, "x");
+        ASSERT_TRUE(waitForExit(failing));
+        takeInTheRest(failing);
+        std::string where = variable != nullptr ? xdg + "/orvikpos" : "~/.config/orvikpos";
+        EXPECT_TRUE(writtenLast(failing, "orvikpos: folders.dat: not in the current directory nor in " + where + "\r\n"));
+        stopLauncher(failing);
+    }
     removeFixture(fixture);
 }

@@ -249,6 +249,8 @@ void showCurrentDirectory() {
     writeTextKeepingColours(Text(here), true);
 }
 
+Text settingsFolder() { return Text(); }  // the tests' own folder
+
 [[noreturn]] void endProgram() {
     closeAll();
     throw ProgramEnd{failure.noted ? 1 : 0};
