@@ -4,31 +4,27 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <string>
-
 #include "../platform.h"
 
-static bool present(const std::string& path) {
+static bool present(const Text& path) {
+    Text zeroEnded(path);
+    appendByte(zeroEnded, 0);
     struct stat status;
-    return lstat(path.c_str(), &status) == 0;
+    return lstat(zeroEnded.bytes, &status) == 0;
 }
 
 Text settingsFolder() {
-    if (present("folders.dat")) return Text();
+    if (present(Text("folders.dat"))) return Text();
     const char* base = getenv("XDG_CONFIG_HOME");
     const char* home = getenv("HOME");
-    std::string folder, named;
-    if (base != nullptr && base[0] != 0) {
-        folder = std::string(base) + "/orvikpos";
-        named = folder;
-    } else {
-        folder = std::string(home != nullptr ? home : "") + "/.config/orvikpos";
-        named = "~/.config/orvikpos";
+    bool named = base != nullptr && base[0] != 0;
+    Text folder = named ? joinTexts(Text(base), Text("/orvikpos"))
+                        : joinTexts(Text(home != nullptr ? home : ""), Text("/.config/orvikpos"));
+    if (!present(joinTexts(folder, Text("/folders.dat")))) {
+        Text cause = joinTexts(Text("not in the current directory nor in "), named ? folder : Text("~/.config/orvikpos"));
+        appendByte(cause, 0);
+        runtimeError(cause.bytes, Text("folders.dat"));
     }
-    if (!present(folder + "/folders.dat")) {
-        std::string cause = "not in the current directory nor in " + named;
-        runtimeError(cause.c_str(), Text("folders.dat"));
-    }
-    folder += "/";
-    return Text(folder.data(), folder.size());
+    appendByte(folder, '/');
+    return folder;
 }
