@@ -51,8 +51,8 @@ static const char sixelDisplayModeOff[] = "\x1b[?80l\x1b[?80r";
 
 static GraphicsPresenter presenter;
 static ImageScale scale;
-// The frame as the terminal was last sent it, 255 where that is not known:
-// each frame sends only what differs from it.
+// The frame as the terminal was last sent it, all unknownPixel where that is
+// not known: each frame sends only what differs from it.
 static FramePixels shownFrame;
 static BlockScreen wantedBlocks, shownBlocks;
 static bool blocksShown;
