@@ -110,7 +110,9 @@ static bool anyRowChanged() {
     return false;
 }
 
+// Also after a resize: on 24 rows the picture is drawn in those.
 static void clearToBlack() {
+    fitImageToRows(scale, terminal.height >= screenRows ? screenRows : screenRows - 1);
     forgetShownScreen(shownCells);
     appendCapability(pendingOutput, terminal.attributesOff);
     appendColourChange(pendingOutput, terminal, colourPair(0, 0), 0, false);
@@ -171,8 +173,8 @@ static void encodeFrame() {
         encodeSixelChanges(frameBuffer, shownFrame, scale, encoded);
         break;
     case blockCells:
-        presentBlocks(frameBuffer, shownFrame, terminal.blockGlyphs, terminal.depth >= sixteenColours ? 16 : 8,
-                      wantedBlocks);
+        presentBlocksInRows(frameBuffer, shownFrame, terminal.blockGlyphs, terminal.depth >= sixteenColours ? 16 : 8,
+                            scale.rows, wantedBlocks);
         presentBlockCells(wantedBlocks, shownBlocks, blocksShown, shownCells, terminal, pendingOutput);
         break;
     }

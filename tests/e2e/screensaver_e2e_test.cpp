@@ -12,7 +12,7 @@
 
 namespace {
 
-enum { partRows = 50, upperHalf = 223, lowerHalf = 220, fullBlock = 219 };
+enum { partRows = 50, upperHalf = 223, lowerHalf = 220, fullBlock = 219 };  // at most
 
 // Each half of a cell shows one colour; for every frame the terminal showed,
 // some number of the screensaver's lines leaves each half's colour the one
@@ -22,6 +22,7 @@ enum { partRows = 50, upperHalf = 223, lowerHalf = 220, fullBlock = 219 };
 struct HalfBlockReplay {
     Fan fan;
     bool brightBackgrounds;
+    int rows;  // of cells the picture is stretched over: 25, or 24
     int partOfRow[fanHeight];
     int counts[partRows][80][16];
     int shown[partRows][80];  // the colour the terminal shows for each half
@@ -29,12 +30,14 @@ struct HalfBlockReplay {
     int mismatched;
 };
 
-void startReplay(HalfBlockReplay& replay, bool brightBackgrounds) {
+void startReplay(HalfBlockReplay& replay, bool brightBackgrounds, int rows) {
     startFan(replay.fan);
     replay.brightBackgrounds = brightBackgrounds;
-    // Half p of the cell rows starts at frame row 480 p / 50, rounded down.
-    for (int part = 0; part < partRows; ++part)
-        for (int y = part * fanHeight / partRows; y < (part + 1) * fanHeight / partRows; ++y) replay.partOfRow[y] = part;
+    replay.rows = rows;
+    // Half p of the cell rows starts at frame row 480 p / (2 rows), rounded down.
+    int parts = 2 * rows;
+    for (int part = 0; part < parts; ++part)
+        for (int y = part * fanHeight / parts; y < (part + 1) * fanHeight / parts; ++y) replay.partOfRow[y] = part;
     memset(replay.counts, 0, sizeof replay.counts);
     for (int y = 0; y < fanHeight; ++y)
         for (int x = 0; x < fanWidth; ++x) ++replay.counts[replay.partOfRow[y]][x / 8][0];
@@ -65,7 +68,7 @@ void judgeCell(HalfBlockReplay& replay, int row, int column) {
 
 // The halves the terminal shows; "" or the first cell that is no half block.
 std::string takeShownHalves(HalfBlockReplay& replay, const Emulator& emulator) {
-    for (int row = 1; row <= 25; ++row)
+    for (int row = 1; row <= replay.rows; ++row)
         for (int column = 1; column <= 80; ++column) {
             SeenCell cell = seenCell(emulator, row, column);
             int upper = cell.glyph == upperHalf || cell.glyph == fullBlock ? cell.foreground : cell.background;
@@ -79,7 +82,7 @@ std::string takeShownHalves(HalfBlockReplay& replay, const Emulator& emulator) {
             replay.shown[2 * row - 1][column - 1] = lower;
         }
     replay.mismatched = 0;
-    for (int row = 0; row < 25; ++row)
+    for (int row = 0; row < replay.rows; ++row)
         for (int column = 0; column < 80; ++column) {
             replay.matches[row][column] = cellMatches(replay, row, column);
             replay.mismatched += replay.matches[row][column] ? 0 : 1;
@@ -115,12 +118,12 @@ bool replayUntilShown(HalfBlockReplay& replay, long limit, int& fewestMismatched
 // Every frame in the output, as the terminal showed it, checked in turn; the
 // lines that each frame shows.
 std::vector<long> linesOfEachFrame(const std::string& written, size_t from, bool brightBackgrounds,
-                                   std::string& problem) {
+                                   std::string& problem, int rows = 25) {
     std::vector<long> lines;
     static HalfBlockReplay replay;
-    startReplay(replay, brightBackgrounds);
+    startReplay(replay, brightBackgrounds, rows);
     Emulator emulator;
-    startEmulator(emulator, 25, 80);
+    startEmulator(emulator, rows, 80);
     size_t fed = 0;
     for (const OutputFrame& frame : framesIn(written, from)) {
         feedEmulator(emulator, written.data() + fed, frame.end - fed);
@@ -152,8 +155,10 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         bool brightBackgrounds = true;
         bool kittyAsked = false;  // the Linux console and the multiplexers are not asked
     };
-    Kind kinds[5];
+    Kind kinds[6];
     kinds[0].kittyAsked = true;
+    kinds[5].settings.rows = 24;  // the picture in the 24 rows there are
+    kinds[5].kittyAsked = true;
     kinds[1].settings.colorterm = "truecolor";
     kinds[1].kittyAsked = true;
     kinds[2].settings.term = "linux";
@@ -161,7 +166,7 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
     kinds[3].settings.term = "screen-256color";
     kinds[4].settings.environment = {"TMUX=/tmp/tmux-0/default,1,0"};
     for (const Kind& kind : kinds) {
-        std::string what = describe(kind.settings);
+        std::string what = describe(kind.settings) + " in " + std::to_string(kind.settings.rows) + " rows";
         Fixture fixture = standardFixture();
         Launcher launcher;
         ASSERT_TRUE(startAtMainScreen(launcher, fixture, kind.settings)) << what;
@@ -173,14 +178,16 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
         typeKeys(launcher, "1");
         EXPECT_TRUE(waitForMainScreenAgain(launcher, fixture, before)) << what;
         pumpFor(launcher, 300);  // time for the key to run a command too, were it taken as one
-        EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << what;
+        EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture), 1, kind.settings.rows), "")
+            << what;
         EXPECT_FALSE(launcher.emulator.cursorVisible) << what;
         EXPECT_FALSE(anyCommandRan(fixture)) << what << ": the key that ended the screensaver ran a command";
 
         std::vector<OutputFrame> frames = framesIn(launcher.written, before);
         EXPECT_EQ(bytesBetweenFrames(launcher.written, frames), "") << what;
         std::string problem;
-        std::vector<long> lines = linesOfEachFrame(launcher.written, before, kind.brightBackgrounds, problem);
+        std::vector<long> lines =
+            linesOfEachFrame(launcher.written, before, kind.brightBackgrounds, problem, kind.settings.rows);
         EXPECT_EQ(problem, "") << what;
         EXPECT_GE(lines.size(), 6u) << what;
         EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end())) << what;

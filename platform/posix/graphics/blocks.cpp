@@ -58,18 +58,18 @@ int32_t glyphOf(BlockGlyphs glyphs, int pattern) {
     return 0x20;
 }
 
-// Frame row y of the first part row of 'partRow' among 25 x rows part rows.
-int partRowTop(int partRow, int rows) { return graphicsHeight * partRow / (screenRows * rows); }
+// Frame row y of the first part row of 'partRow' among cellRows x rows part rows.
+int partRowTop(int partRow, int rows, int cellRows) { return graphicsHeight * partRow / (cellRows * rows); }
 
 // Eight pixels of one colour, the usual case, are counted at once; only
 // the cells marked are counted.
-void countCellRow(const FramePixels& frame, int row, PartGrid grid, const bool (&counted)[screenColumns],
+void countCellRow(const FramePixels& frame, int row, int cellRows, PartGrid grid, const bool (&counted)[screenColumns],
                   PartCounts (&counts)[screenColumns]) {
     memset(counts, 0, sizeof counts);
     int shift = grid.columns == 2 ? 2 : 3;  // a pixel's part column is x / (8 / columns)
     for (int partRow = 0; partRow < grid.rows; ++partRow) {
-        int top = partRowTop(row * grid.rows + partRow, grid.rows);
-        int bottom = partRowTop(row * grid.rows + partRow + 1, grid.rows);
+        int top = partRowTop(row * grid.rows + partRow, grid.rows, cellRows);
+        int bottom = partRowTop(row * grid.rows + partRow + 1, grid.rows, cellRows);
         for (int y = top; y < bottom; ++y) {
             const uint8_t* line = frame[y];
             for (int column = 0; column < screenColumns; ++column, line += cellPixelWidth) {
@@ -189,9 +189,10 @@ BlockCell finishedCell(Choice choice, BlockGlyphs glyphs, int parts, int backgro
 }
 
 // Each cell's eight pixels of a frame row are compared at once.
-void findChangedCells(const FramePixels& frame, const FramePixels& shown, int row, bool (&changed)[screenColumns]) {
+void findChangedCells(const FramePixels& frame, const FramePixels& shown, int row, int cellRows,
+                      bool (&changed)[screenColumns]) {
     memset(changed, 0, sizeof changed);
-    for (int y = partRowTop(row, 1); y < partRowTop(row + 1, 1); ++y) {
+    for (int y = partRowTop(row, 1, cellRows); y < partRowTop(row + 1, 1, cellRows); ++y) {
         if (memcmp(frame[y], shown[y], graphicsWidth) == 0) continue;
         for (int column = 0; column < screenColumns; ++column) {
             uint64_t now, before;
@@ -206,15 +207,20 @@ void findChangedCells(const FramePixels& frame, const FramePixels& shown, int ro
 
 void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
                    BlockScreen& cells) {
+    presentBlocksInRows(frame, shown, glyphs, backgroundColours, screenRows, cells);
+}
+
+void presentBlocksInRows(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
+                         int cellRows, BlockScreen& cells) {
     PartGrid grid = partGrids[glyphs];
     int parts = grid.columns * grid.rows;
     backgroundColours = backgroundColours < 16 ? 8 : 16;
     PartCounts counts[screenColumns];
-    for (int row = 0; row < screenRows; ++row) {
+    for (int row = 0; row < cellRows; ++row) {
         bool changed[screenColumns];
-        findChangedCells(frame, shown, row, changed);
+        findChangedCells(frame, shown, row, cellRows, changed);
         if (memchr(changed, true, sizeof changed) == nullptr) continue;
-        countCellRow(frame, row, grid, changed, counts);
+        countCellRow(frame, row, cellRows, grid, changed, counts);
         if (grid.backgroundsOnly) foldToBackgrounds(counts, backgroundColours);
         for (int column = 0; column < screenColumns; ++column) {
             if (!changed[column]) continue;

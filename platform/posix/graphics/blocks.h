@@ -31,3 +31,7 @@ typedef BlockCell BlockScreen[screenRows][screenColumns];
 // frame of unknown pixels chooses every cell.
 void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
                    BlockScreen& cells);
+// The same over the first cellRows rows of cells (24 on a terminal of 24
+// rows): the picture is stretched over those.
+void presentBlocksInRows(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
+                         int cellRows, BlockScreen& cells);

@@ -188,7 +188,9 @@ void encodeKittyFrame(const FramePixels& frame, const ImageScale& scale, uint32_
     fillRows(frame, nullptr, scale, whole);
     makePng(whole);
     appendKey(out, "\x1b[1;1H\x1b_Ga=T,f=100,i=", imageId);
-    appendZeroEnded(out, ",p=1,c=80,r=25,C=1,q=2,");
+    appendZeroEnded(out, ",p=1,c=80,r=");
+    appendDecimal(out, static_cast<uint32_t>(scale.rows));
+    appendZeroEnded(out, ",C=1,q=2,");
     appendPayload(out, "q=2,");
 }
 

@@ -14,6 +14,8 @@ void setImageScale(ImageScale& scale, int cellWidth, int cellHeight) {
     scale.cellHeight = within(cellHeight, 1, maxCellHeight);
     scale.width = screenColumns * scale.cellWidth;
     scale.height = screenRows * scale.cellHeight;
+    scale.rows = screenRows;
+    scale.frameSized = false;
     mapSources(scale);
 }
 
@@ -22,5 +24,14 @@ void setFrameSizedImage(ImageScale& scale) {
     scale.cellHeight = graphicsHeight / screenRows;
     scale.width = graphicsWidth;
     scale.height = graphicsHeight;
+    scale.rows = screenRows;
+    scale.frameSized = true;
+    mapSources(scale);
+}
+
+void fitImageToRows(ImageScale& scale, int rows) {
+    scale.rows = rows;
+    if (scale.frameSized) return;
+    scale.height = rows * scale.cellHeight;
     mapSources(scale);
 }

@@ -17,7 +17,9 @@ enum { unknownPixel = 255 };
 
 struct ImageScale {
     int cellWidth, cellHeight;  // image pixels a cell
-    int width, height;          // 80 cells wide, 25 cells high
+    int width, height;          // 80 cells wide, 'rows' cells high
+    int rows;                   // 25, or the 24 of a terminal that has no more
+    bool frameSized;            // the terminal stretches the image over the cells
     uint16_t sourceX[screenColumns * maxCellWidth];
     uint16_t sourceY[screenRows * maxCellHeight];
 };
@@ -27,3 +29,5 @@ void setImageScale(ImageScale& scale, int cellWidth, int cellHeight);
 // The frame's own 640 x 480 pixels, for a terminal that stretches an image
 // over the cells itself; the cell size is then only the nearest whole one.
 void setFrameSizedImage(ImageScale& scale);
+// Over that many rows of cells instead of 25, the cell size kept.
+void fitImageToRows(ImageScale& scale, int rows);
