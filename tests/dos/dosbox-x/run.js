@@ -3,7 +3,8 @@
 // DRIVE's files go onto the emulator's own disk, which the [autoexec] of
 // CONF mounts as C: ("mount c ."); when the [autoexec] has printed its last
 // line the disk comes back into DRIVE, files changed, made and removed. The
-// exit status is 0 then, 2 when SECONDS pass first, 1 on a fault.
+// exit status is 0 then, 2 when SECONDS pass first or the [autoexec] ends
+// with steps still to take, 1 on a fault.
 // STEPS holds one step a line, taken in order while the scenario runs:
 //   after FILE [SIZE]   until FILE (DOS path under C:\) is there and its size
 //                       holds over two looks, or is SIZE
@@ -101,8 +102,14 @@ async function tree(ci) {
   return { files, folders };
 }
 
-async function until(condition) {
-  while (!(await condition())) await sleep(50);
+// The [autoexec] has printed its last line.
+let autoexecEnded = false;
+
+async function until(condition, step) {
+  while (!(await condition())) {
+    if (autoexecEnded && step) throw new Error("the [autoexec] ended before this step was done: " + step);
+    await sleep(50);
+  }
 }
 
 async function runSteps(ci, steps, state, started) {
@@ -119,20 +126,20 @@ async function runSteps(ci, steps, state, started) {
         const held = size !== undefined && (wanted === undefined ? size === last : size === Number(wanted));
         last = size === undefined ? -1 : size;
         return held;
-      });
+      }, step);
     } else if (verb === "after-change") {
       const before = started.get(dosPath(argument));
       await until(async () => {
         const now = await readOrNull(ci, dosPath(argument));
         return now !== null && (before === undefined || !now.equals(before));
-      });
+      }, step);
     } else if (verb === "after-mode") {
       const [width, height] = argument === "graphics" ? [640, 480] : [720, 400];
-      await until(async () => ci.width() === width && ci.height() === height);
+      await until(async () => ci.width() === width && ci.height() === height, step);
     } else {
       throw new Error("unknown step " + step);
     }
-    console.log("step done: " + step + " at " + (Date.now() - state.startedAt) + " ms");
+    console.log("step done: " + step + " at " + (Date.now() - state.startedAt) + " ms, screen " + ci.width() + "x" + ci.height());
   }
 }
 
@@ -160,21 +167,24 @@ async function main() {
   const started = new Map(files.map((file) => [file, fs.readFileSync(path.join(root, file))]));
   const init = [{ dosboxConf: conf, jsdosConf: { version: emulators.version } }];
   for (const [file, contents] of started) init.push({ path: file, contents: new Uint8Array(contents) });
-  const state = { startedAt: Date.now(), ended: false };
+  const state = { startedAt: Date.now() };
   const ci = await emulators.dosboxXNode(init);
   ci.events().onStdout((text) => {
-    if (text.includes(endMarker)) state.ended = true;
+    if (text.includes(endMarker)) autoexecEnded = true;
     else process.stdout.write(text.replace(/\x1b\[[0-9;]*m/g, ""));
   });
   ci.events().onMessage((kind, ...args) => console.log("[" + kind + "] " + args.join(" ")));
   const deadline = sleep(Number(seconds) * 1000).then(() => "timeout");
   const ended = (async () => {
     await runSteps(ci, steps, state, started);
-    await until(async () => state.ended);
+    await until(async () => autoexecEnded);
     return "ended";
   })();
-  const outcome = await Promise.race([ended, deadline]);
-  console.log("the [autoexec] " + (outcome === "ended" ? "ended" : "did not end") + " after " +
+  const outcome = await Promise.race([ended, deadline]).catch((error) => {
+    console.log(error.message);
+    return "cut";
+  });
+  console.log("the [autoexec] " + { ended: "ended", cut: "ended early", timeout: "did not end" }[outcome] + " after " +
               (Date.now() - state.startedAt) + " ms");
   await copyBack(ci, root);
   await ci.exit();
