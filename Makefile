@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+BENCH_FLAGS ?=
 PREFIX ?= /usr/local
 DESTDIR ?=
 # Also for the builds that CMake runs inside a build (the DOS programs of the tests).
@@ -74,11 +75,13 @@ fuzz:
 	scripts/install-dependencies all
 	tests/fuzz/fuzz.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
+# BENCH_FLAGS=--dirty measures a work tree with uncommitted changes (the
+# results say so); bench/run refuses it otherwise.
 bench:
 	scripts/install-dependencies all
 	cmake -S . -B $(BUILD) -DORVIK_TESTS=ON
-	cmake --build $(BUILD) --target orvikpos launcher_bench -j $(JOBS)
-	bench/run $(BUILD)
+	cmake --build $(BUILD) --target bench_stamp -j $(JOBS)
+	bench/run $(BENCH_FLAGS) $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

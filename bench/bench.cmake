@@ -20,3 +20,12 @@ target_include_directories(pictures_capture PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_
 target_compile_definitions(pictures_capture PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>")
 target_link_libraries(pictures_capture PRIVATE orvik_emulator -lutil)
 add_dependencies(pictures_capture orvikpos)
+
+# What the benchmarks' binaries were built from (bench/stamp): always run,
+# after the binaries are brought up to date, so that bench/run can refuse a
+# binary that the work tree did not make.
+add_custom_target(bench_stamp
+    COMMAND ${CMAKE_SOURCE_DIR}/bench/stamp write ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/bench-stamp
+        $<TARGET_FILE:orvikpos> $<TARGET_FILE:launcher_bench> $<TARGET_FILE:anchor_bench>
+    VERBATIM)
+add_dependencies(bench_stamp orvikpos launcher_bench anchor_bench)
