@@ -1,9 +1,10 @@
 // LINEBNCH: the screensaver's fan of lines in mode 12h, for three seconds
-// of BIOS timer ticks each, three ways: the screensaver's own loop as the
+// of BIOS timer ticks each, four ways: the screensaver's own loop as the
 // launcher runs it (random draws, colour, line, key poll; a timer handler
-// types the key that ends it), the planar rasteriser alone, and a minimal
-// loop around the BIOS pixel call on the same walk. Lines and pixels a
-// second of each go into BENCH.OUT.
+// types the key that ends it), the limit beside it (the same loop in plain
+// write-mode-3 assembly with the same key poll, ended the same way), the
+// planar rasteriser alone, and a minimal loop around the BIOS pixel call on
+// the same walk. Lines and pixels a second of each go into BENCH.OUT.
 #include "../../platform/common/line.h"
 #include "../../platform/dos/interrupt.h"
 #include "../../platform/dos/runtime.h"
@@ -124,25 +125,67 @@ static void setTimerHook(uint16_t segment, uint16_t offset) {
     callInterrupt(0x21, r);
 }
 
-static Measure measureScreensaver() {
-    startScreensaverSequence();
-    setScreenMode(textMode);
+// Hooks the timer so that a key comes once the window has passed, from the
+// start of a tick; gives that tick.
+static uint32_t startKeyTimer() {
     Registers r = callInterrupt(0x21, registersFor(0x351C));
     previousTimer[0] = r.bx;
     previousTimer[1] = r.es;
     setTimerHook(programSegment(), static_cast<uint16_t>(reinterpret_cast<uintptr_t>(&typeKeyAtTick)));
     uint32_t start = nextTickStart();
     ticksToKey = windowTicks;
+    return start;
+}
+
+static void stopKeyTimer() { setTimerHook(previousTimer[1], previousTimer[0]); }
+
+static Measure measureScreensaver() {
+    startScreensaverSequence();
+    setScreenMode(textMode);
+    uint32_t start = startKeyTimer();
     runScreensaver();
     uint32_t elapsed = ticks() - start;
-    setTimerHook(previousTimer[1], previousTimer[0]);
+    stopKeyTimer();
     pollKey();
     Measure m = countUpTo(screensaverState());
     m.ticks = elapsed;
     return m;
 }
 
-static char report[512];
+struct PlainLoop {
+    uint32_t state, lines;
+    uint8_t pollFunction;
+};
+extern "C" PlainLoop plainLoop;
+PlainLoop plainLoop;
+extern "C" void plainLines();
+
+// As the keyboard code asks: the enhanced functions where the BIOS has them.
+static uint8_t keyPollFunction() {
+    loadFs(biosDataSegment);
+    return (farByte(0x96) & 0x10) ? 0x11 : 0x01;
+}
+
+// The limit: the whole loop in plain assembly, with the same key poll.
+static Measure measurePlainLoop() {
+    startScreensaverSequence();
+    setScreenMode(textMode);
+    setScreenMode(graphicsMode);
+    plainLoop.state = screensaverState();
+    plainLoop.lines = 0;
+    plainLoop.pollFunction = keyPollFunction();
+    uint32_t start = startKeyTimer();
+    plainLines();
+    uint32_t elapsed = ticks() - start;
+    stopKeyTimer();
+    pollKey();
+    Measure m = countUpTo(plainLoop.state);
+    m.ticks = elapsed;
+    if (m.lines != plainLoop.lines) runtimeError("");
+    return m;
+}
+
+static char report[768];
 static size_t used = 0;
 
 static void put(const char* text) {
@@ -192,12 +235,18 @@ void startProgram() { startUp(); }
 
 void startUp() {
     Measure screensaver = measureScreensaver();
+    Measure plain = measurePlainLoop();
     Measure planar = measure(planarRasteriser);
     Measure bios = measure(biosPixelCall);
     setScreenMode(textMode);
     putMeasure("screensaver loop:  ", screensaver);
+    putMeasure("plain asm loop:    ", plain);
     putMeasure("planar rasteriser: ", planar);
     putMeasure("BIOS pixel call:   ", bios);
+    uint32_t percent = plain.lines == 0 ? 0 : screensaver.lines * 100 * plain.ticks / (plain.lines * screensaver.ticks);
+    put("loop / plain:      ");
+    putNumber(percent);
+    put(" % of the lines\r\n");
     uint32_t tenths = bios.lines == 0 ? 0 : planar.lines * 10 * bios.ticks / (bios.lines * planar.ticks);
     put("planar / BIOS:     ");
     putNumber(tenths / 10);
