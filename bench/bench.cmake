@@ -1,16 +1,16 @@
 # Benchmarks: built with the project, run by `make bench`, never by ctest.
-# The anchor: the main screen drawn by a plain ncurses program, for comparison.
-find_package(Curses REQUIRED)
+# The anchor: the main screen drawn by a plain ncurses program, for
+# comparison; the wide-character ncurses draws its box lines in UTF-8.
+find_library(ORVIK_NCURSESW NAMES ncursesw REQUIRED)
 add_executable(anchor_bench EXCLUDE_FROM_ALL bench/anchor.cpp)
-target_include_directories(anchor_bench PRIVATE ${CURSES_INCLUDE_DIRS})
-target_link_libraries(anchor_bench PRIVATE ${CURSES_LIBRARIES})
+target_link_libraries(anchor_bench PRIVATE ${ORVIK_NCURSESW})
 
 add_executable(launcher_bench EXCLUDE_FROM_ALL
     bench/launcherbench.cpp)
 target_include_directories(launcher_bench PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(launcher_bench PRIVATE ORVIKPOS_BINARY="$<TARGET_FILE:orvikpos>"
     ANCHOR_BINARY="$<TARGET_FILE:anchor_bench>")
-target_link_libraries(launcher_bench PRIVATE orvik_emulator -lutil)
+target_link_libraries(launcher_bench PRIVATE orvik_emulator orvik_posix_graphics -lutil)
 add_dependencies(launcher_bench orvikpos anchor_bench)
 
 # The README's pictures, made from the real launcher (docs/pictures/make-pictures).

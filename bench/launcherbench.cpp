@@ -1,10 +1,13 @@
 // What the launcher costs a terminal: measured on the real build/orvikpos in
 // a pseudo-terminal, read back by a real terminal emulator, beside its peers
 // in the same run: dialog --menu and whiptail --menu with the nine names,
-// and the anchor, a plain ncurses program of about a hundred lines that
-// draws the same main screen from the same files. Prints Markdown tables;
-// figures are medians. Exits 1, saying why, when the launcher cannot be
-// measured; a peer that cannot run is named and left out.
+// and the anchor, a plain ncurses program that draws the identical main
+// screen from the same files (checked cell for cell before any figure is
+// taken). Peers are interleaved with the launcher, run by run or key by
+// key, and each process's CPU is its own, read from /proc. Prints Markdown
+// tables; figures are medians. Exits 1, saying why, when the launcher
+// cannot be measured or the anchor's screen is not the launcher's; a peer
+// that cannot run is named and left out.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -13,7 +16,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "e2e/emulator.h"
+#include "platform/posix/graphics/replies.h"
 
 #ifndef ORVIKPOS_BINARY
 #error "ORVIKPOS_BINARY names the launcher to measure"
@@ -43,25 +46,36 @@ int64_t microsecondsNow() {
     return int64_t(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
 }
 
+// One program measured: how it starts and how its screen is known to be complete.
+struct Program {
+    std::string name;
+    std::vector<std::string> argv;
+    bool menu;  // a dialog-style menu: complete when its Cancel button shows; else the main screen's directory line
+    std::vector<std::string> environment;  // more entries, NAME=value
+    std::string missing;                   // why it cannot run here; "" when it can
+};
+
 struct Session {
+    const Program* program;
     pid_t pid;
     int master;
     Emulator emulator;
-    size_t bytes;
+    std::string written;
     int64_t started;
     int64_t lastOutput;
-    struct rusage usage;  // of the ended process
 };
 
-void start(Session& s, const std::vector<std::string>& argv, const std::string& folder) {
+void start(Session& s, const Program& p, const std::string& folder) {
     struct winsize size = {};
     size.ws_row = 25;
     size.ws_col = 80;
     int slave;
     if (openpty(&s.master, &slave, nullptr, nullptr, &size) != 0) abort();
     startEmulator(s.emulator, 25, 80);
-    s.bytes = 0;
+    s.program = &p;
+    s.written.clear();
     s.started = microsecondsNow();
+    s.lastOutput = s.started;
     s.pid = fork();
     if (s.pid == 0) {
         setsid();
@@ -74,8 +88,11 @@ void start(Session& s, const std::vector<std::string>& argv, const std::string& 
         if (chdir(folder.c_str()) != 0) _exit(126);
         setenv("TERM", "xterm-256color", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("COLORTERM");  // the same colour depth for every program, whatever the shell that started this has
+        unsetenv("COMSPEC");
+        for (const std::string& entry : p.environment) putenv(const_cast<char*>(entry.c_str()));
         std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        for (const std::string& a : p.argv) args.push_back(const_cast<char*>(a.c_str()));
         args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
@@ -84,20 +101,36 @@ void start(Session& s, const std::vector<std::string>& argv, const std::string& 
     fcntl(s.master, F_SETFL, fcntl(s.master, F_GETFL) | O_NONBLOCK);
 }
 
-// Reads what has arrived, waiting at most the given time for the first byte.
-void pump(Session& s, int milliseconds) {
-    struct pollfd output = {s.master, POLLIN, 0};
-    if (poll(&output, 1, milliseconds) <= 0) return;
+// Takes in what has come, and answers the queries in it as the emulator does.
+void takeIn(Session& s) {
     char buffer[65536];
     for (;;) {
         ssize_t n = read(s.master, buffer, sizeof buffer);
         if (n <= 0) break;
-        s.bytes += static_cast<size_t>(n);
+        s.written.append(buffer, static_cast<size_t>(n));
         s.lastOutput = microsecondsNow();
         feedEmulator(s.emulator, buffer, static_cast<size_t>(n));
     }
     std::string replies = emulatorReplies(s.emulator);
     if (!replies.empty() && write(s.master, replies.data(), replies.size()) < 0) perror("write");
+}
+
+// Reads what has arrived, waiting at most the given time for the first byte.
+void pump(Session& s, int milliseconds) {
+    struct pollfd output = {s.master, POLLIN, 0};
+    if (poll(&output, 1, milliseconds) > 0) takeIn(s);
+}
+
+// Serves every session for the given time, as a terminal would.
+void pumpAll(std::vector<Session>& sessions, int milliseconds) {
+    int64_t until = microsecondsNow() + milliseconds * 1000;
+    for (int64_t now; (now = microsecondsNow()) < until;) {
+        std::vector<struct pollfd> outputs;
+        for (Session& s : sessions) outputs.push_back({s.master, POLLIN, 0});
+        if (poll(outputs.data(), outputs.size(), static_cast<int>((until - now) / 1000) + 1) <= 0) continue;
+        for (size_t i = 0; i < sessions.size(); ++i)
+            if (outputs[i].revents != 0) takeIn(sessions[i]);
+    }
 }
 
 bool shows(Session& s, int row, int column, const std::string& glyphs) {
@@ -109,7 +142,8 @@ int64_t waitFor(Session& s, int row, int column, const std::string& glyphs, int6
     int64_t until = microsecondsNow() + 10000000;
     while (!shows(s, row, column, glyphs)) {
         if (microsecondsNow() > until) {
-            fprintf(stderr, "timed out waiting for \"%s\" at %d,%d\n", glyphs.c_str(), row, column);
+            fprintf(stderr, "%s: timed out waiting for \"%s\" at %d,%d\n", s.program->name.c_str(), glyphs.c_str(),
+                    row, column);
             exit(1);
         }
         pump(s, 50);
@@ -121,12 +155,11 @@ void type(Session& s, const std::string& keys) {
     if (write(s.master, keys.data(), keys.size()) < 0) perror("write");
 }
 
-// Ends the process and keeps its resource use.
 void finish(Session& s, bool kill) {
     if (kill) ::kill(s.pid, SIGKILL);
     int status;
     int64_t until = microsecondsNow() + 5000000;
-    while (wait4(s.pid, &status, WNOHANG, &s.usage) == 0) {
+    while (waitpid(s.pid, &status, WNOHANG) == 0) {
         pump(s, 10);
         if (microsecondsNow() > until) ::kill(s.pid, SIGKILL);
     }
@@ -134,8 +167,20 @@ void finish(Session& s, bool kill) {
     stopEmulator(s.emulator);
 }
 
-double cpuMicroseconds(const struct rusage& u) {
-    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e6 + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+// The process's own time on a processor so far, in microseconds: the run
+// time of /proc/PID/schedstat, the scheduler's count in nanoseconds (the
+// utime and stime of /proc/PID/stat are the same time in 10 ms ticks, too
+// coarse for a millisecond over ten seconds). Its one thread: none of the
+// programs starts another.
+double cpuMicroseconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    double nanoseconds = -1;
+    in >> nanoseconds;
+    if (nanoseconds < 0) {
+        fprintf(stderr, "/proc/%d/schedstat cannot be read\n", int(pid));
+        exit(1);
+    }
+    return nanoseconds / 1000;
 }
 
 double median(std::vector<double> v) {
@@ -194,16 +239,8 @@ long procStatus(pid_t pid, const char* field) {
 // Each wait that ended is a voluntary context switch; being preempted is none.
 long wakeups(pid_t pid) { return procStatus(pid, "voluntary_ctxt_switches:"); }
 
-// One program measured: how it starts and how its screen is known to be complete.
-struct Program {
-    std::string name;
-    std::vector<std::string> argv;
-    bool menu;  // a dialog-style menu: complete when its Cancel button shows; else the main screen's directory line
-    std::string missing;  // why it cannot run here; "" when it can
-};
-
 Program program(const std::string& name, const std::vector<std::string>& argv, bool menu) {
-    Program p{name, argv, menu, ""};
+    Program p{name, argv, menu, {}, ""};
     if (access(argv[0].c_str(), X_OK) != 0)
         p.missing = name + ": " + argv[0] + " is missing (Debian package " + name.substr(0, name.find(' ')) + ")";
     return p;
@@ -226,7 +263,7 @@ bool menuShown(Session& s) {
 
 // Microseconds from exec to the output that completed the screen.
 int64_t startProgram(Session& s, const Program& p, const std::string& folder) {
-    start(s, p.argv, folder);
+    start(s, p, folder);
     if (!p.menu) return waitFor(s, 20, 1, folder, s.started);
     int64_t until = microsecondsNow() + 10000000;
     while (!menuShown(s)) {
@@ -243,9 +280,9 @@ int64_t startProgram(Session& s, const Program& p, const std::string& folder) {
 // for a while: the screen has settled.
 int64_t waitForQuiet(Session& s, size_t bytesBefore, int64_t from) {
     int64_t until = microsecondsNow() + 20000000;
-    while (s.bytes < bytesBefore + 200 || microsecondsNow() - s.lastOutput < 50000) {
+    while (s.written.size() < bytesBefore + 200 || microsecondsNow() - s.lastOutput < 50000) {
         if (microsecondsNow() > until) {
-            fprintf(stderr, "the screen never settled\n");
+            fprintf(stderr, "%s: the screen never settled\n", s.program->name.c_str());
             exit(1);
         }
         pump(s, 10);
@@ -253,25 +290,109 @@ int64_t waitForQuiet(Session& s, size_t bytesBefore, int64_t from) {
     return s.lastOutput - from;
 }
 
-const int runs = 7;
+// The launcher's probe, as far as its first screen's output holds it: each
+// query of it that was sent, in the order of the probe.
+std::string probeSent(const std::string& written) {
+    std::string queries = std::string(kittyGraphicsQuery) + graphicsProbe, sent;
+    for (size_t at = 0; at < queries.size();) {
+        size_t next = queries.find('\x1b', at + 1);
+        if (next == std::string::npos) next = queries.size();
+        if (queries.compare(at, 2, "\x1b\\") == 0) next = queries.find('\x1b', at + 2);  // a string's terminator
+        if (next == std::string::npos) next = queries.size();
+        std::string query = queries.substr(at, next - at);
+        if (written.find(query) != std::string::npos) sent += query;
+        at = next;
+    }
+    return sent;
+}
+
+// ---- The anchor's screen against the launcher's ----
+
+std::string describe(const SeenCell& c) {
+    char text[48];
+    snprintf(text, sizeof text, "'%c' (%d) %d on %d", c.glyph >= 32 && c.glyph < 127 ? c.glyph : '?', c.glyph,
+             c.foreground, c.background);
+    return text;
+}
+
+// Every cell alike: the glyph, its colours, and whether they came exact; a
+// blank's foreground cannot be seen and is left out, as are the clock's
+// digits (the two may tick apart).
+std::vector<std::string> screenDifferences(const Emulator& ours, const Emulator& theirs) {
+    std::vector<std::string> found;
+    for (int row = 1; row <= 25; ++row)
+        for (int column = 1; column <= 80; ++column) {
+            SeenCell a = seenCell(ours, row, column), b = seenCell(theirs, row, column);
+            bool blank = a.glyph == ' ' && b.glyph == ' ';
+            bool clockDigit = row == 1 && column <= 8 && a.glyph >= '0' && a.glyph <= '9' && b.glyph >= '0' &&
+                              b.glyph <= '9';
+            if ((a.glyph == b.glyph || clockDigit) && a.background == b.background &&
+                (blank || a.foreground == b.foreground) && a.exactColour == b.exactColour)
+                continue;
+            found.push_back(std::to_string(row) + "," + std::to_string(column) + ": launcher " + describe(a) +
+                            ", anchor " + describe(b));
+        }
+    return found;
+}
+
+void settle(Session& s) {
+    while (microsecondsNow() - s.lastOutput < 150000) pump(s, 20);
+}
+
+// The first screen and a folder switch to other names, each side by side.
+void checkAnchorScreen(const Program& ours, const Program& anchor, const std::string& folder) {
+    Session a, b;
+    startProgram(a, ours, folder);
+    startProgram(b, anchor, folder);
+    for (const char* key : {"", "@", "!"}) {
+        if (*key != 0) {
+            type(a, key);
+            type(b, key);
+        }
+        settle(a);
+        settle(b);
+        std::vector<std::string> found = screenDifferences(a.emulator, b.emulator);
+        if (!found.empty()) {
+            fprintf(stderr, "the anchor's screen%s%s is not the launcher's: %zu cells differ\n", *key ? " after " : "",
+                    key, found.size());
+            for (size_t i = 0; i < found.size() && i < 30; ++i) fprintf(stderr, "  %s\n", found[i].c_str());
+            exit(1);
+        }
+    }
+    type(a, "q");
+    type(b, "q");
+    finish(a, false);
+    finish(b, false);
+}
+
+// ---- Figures ----
+
+const int runs = 9;
 
 struct StartFigures {
-    double milliseconds, bytes, cpu;  // cpu: microseconds from exec to the complete screen and the kill
+    double milliseconds, bytes, cpu;  // cpu: microseconds from exec to the complete screen
     long peakKiB;
 };
 
-StartFigures firstScreen(const Program& p, const std::string& folder, int count = runs) {
-    std::vector<double> times, bytes, cpu, peak;
-    for (int i = 0; i < count; ++i) {
-        Session s;
-        times.push_back(startProgram(s, p, folder) / 1000.0);
-        bytes.push_back(static_cast<double>(s.bytes));
-        pump(s, 20);
-        peak.push_back(static_cast<double>(procStatus(s.pid, "VmHWM:")));
-        finish(s, true);
-        cpu.push_back(cpuMicroseconds(s.usage));
-    }
-    return {median(times), median(bytes), median(cpu), static_cast<long>(median(peak))};
+// Each program once a round, in turn, for the given rounds.
+std::vector<StartFigures> firstScreens(const std::vector<const Program*>& programs, const std::string& folder,
+                                       int rounds) {
+    std::vector<std::vector<double>> times(programs.size()), bytes(programs.size()), cpu(programs.size()),
+        peak(programs.size());
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < programs.size(); ++i) {
+            Session s;
+            times[i].push_back(startProgram(s, *programs[i], folder) / 1000.0);
+            bytes[i].push_back(static_cast<double>(s.written.size()));
+            cpu[i].push_back(cpuMicroseconds(s.pid));
+            pump(s, 20);
+            peak[i].push_back(static_cast<double>(procStatus(s.pid, "VmHWM:")));
+            finish(s, true);
+        }
+    std::vector<StartFigures> figures;
+    for (size_t i = 0; i < programs.size(); ++i)
+        figures.push_back({median(times[i]), median(bytes[i]), median(cpu[i]), static_cast<long>(median(peak[i]))});
+    return figures;
 }
 
 struct IdleFigures {
@@ -279,86 +400,116 @@ struct IdleFigures {
     long peakKiB;
 };
 
-// Ten seconds of nothing after the first clock tick; the start-up's CPU subtracted.
-IdleFigures idleFor(const Program& p, const std::string& folder, double startCpu, int count) {
-    std::vector<double> cpu, bytes, wakes, peak;
-    for (int i = 0; i < count; ++i) {
-        Session s;
-        startProgram(s, p, folder);
-        pump(s, 1100);
-        size_t before = s.bytes;
-        long wakesBefore = wakeups(s.pid);
+// Every program started side by side and left alone for ten seconds after
+// its first clock tick, each one's own CPU, output and wake-ups over the
+// same window; the given rounds of that.
+std::vector<IdleFigures> idle(const std::vector<const Program*>& programs, const std::string& folder, int rounds) {
+    std::vector<std::vector<double>> cpu(programs.size()), bytes(programs.size()), wakes(programs.size()),
+        peak(programs.size());
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Session> sessions(programs.size());
+        for (size_t i = 0; i < programs.size(); ++i) startProgram(sessions[i], *programs[i], folder);
+        pumpAll(sessions, 1100);
+        std::vector<double> cpuBefore, bytesBefore, wakesBefore;
+        for (Session& s : sessions) {
+            cpuBefore.push_back(cpuMicroseconds(s.pid));
+            bytesBefore.push_back(static_cast<double>(s.written.size()));
+            wakesBefore.push_back(static_cast<double>(wakeups(s.pid)));
+        }
         int64_t from = microsecondsNow();
-        while (microsecondsNow() - from < 10000000) pump(s, 100);
+        pumpAll(sessions, 10000);
         double seconds = (microsecondsNow() - from) / 1e6;
-        bytes.push_back((s.bytes - before) / seconds);
-        wakes.push_back((wakeups(s.pid) - wakesBefore) / seconds);
-        peak.push_back(static_cast<double>(procStatus(s.pid, "VmHWM:")));
-        finish(s, true);
-        cpu.push_back((cpuMicroseconds(s.usage) - startCpu) / (seconds + 1.1) / 1e6 * 100);
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            Session& s = sessions[i];
+            cpu[i].push_back((cpuMicroseconds(s.pid) - cpuBefore[i]) / 1e6 / seconds * 100);
+            bytes[i].push_back((s.written.size() - bytesBefore[i]) / seconds);
+            wakes[i].push_back((wakeups(s.pid) - wakesBefore[i]) / seconds);
+            peak[i].push_back(static_cast<double>(procStatus(s.pid, "VmHWM:")));
+        }
+        for (Session& s : sessions) finish(s, true);
     }
-    return {median(cpu), median(bytes), median(wakes), static_cast<long>(median(peak))};
+    std::vector<IdleFigures> figures;
+    for (size_t i = 0; i < programs.size(); ++i)
+        figures.push_back({median(cpu[i]), median(bytes[i]), median(wakes[i]), static_cast<long>(median(peak[i]))});
+    return figures;
 }
 
 struct SwitchFigures {
-    double wallMs, cpuMs, bytes;
+    double wallMs, cpuMs, bytes;  // a switch's
 };
 
-// Folder keys back and forth; 'names' tells how the screen shows that the switch is done.
+// How the screen shows that the switch is done: the folder's name in the box, or output that stopped.
 enum SwitchSeen { byFolderName, bySettling };
 
-SwitchFigures folderSwitches(const Program& p, const std::string& folder, const char* first, const char* second,
-                             SwitchSeen seen, int switches) {
-    Session s;
-    startProgram(s, p, folder);
-    pump(s, 100);
-    std::vector<double> times;
-    size_t before = s.bytes;
+// Folder keys back and forth, to each program in turn, key by key; the CPU
+// is each process's own from the first key to the last screen.
+std::vector<SwitchFigures> folderSwitches(const std::vector<const Program*>& programs, const std::string& folder,
+                                          const char* first, const char* second, SwitchSeen seen, int switches) {
+    std::vector<Session> sessions(programs.size());
+    for (size_t i = 0; i < programs.size(); ++i) startProgram(sessions[i], *programs[i], folder);
+    pumpAll(sessions, 100);
+    std::vector<std::vector<double>> times(programs.size());
+    std::vector<double> cpuBefore, bytesBefore;
+    for (Session& s : sessions) {
+        cpuBefore.push_back(cpuMicroseconds(s.pid));
+        bytesBefore.push_back(static_cast<double>(s.written.size()));
+    }
     for (int k = 0; k < switches; ++k) {
         bool other = k % 2 == 0;
-        int64_t sent = microsecondsNow();
-        size_t bytesBefore = s.bytes;
-        type(s, other ? "@" : "!");
-        if (seen == byFolderName) {
-            times.push_back(waitFor(s, 6, 46, other ? second : first, sent) / 1000.0);
-        } else {
-            times.push_back(waitForQuiet(s, bytesBefore, sent) / 1000.0);
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            Session& s = sessions[i];
+            int64_t sent = microsecondsNow();
+            size_t before = s.written.size();
+            type(s, other ? "@" : "!");
+            int64_t wall = seen == byFolderName ? waitFor(s, 6, 46, other ? second : first, sent)
+                                                : waitForQuiet(s, before, sent);
+            times[i].push_back(wall / 1000.0);
         }
     }
-    double bytes = static_cast<double>(s.bytes - before) / switches;
-    type(s, "q");
-    finish(s, false);
-    return {median(times), cpuMicroseconds(s.usage) / 1000.0, bytes};
+    std::vector<SwitchFigures> figures;
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        Session& s = sessions[i];
+        figures.push_back({median(times[i]), (cpuMicroseconds(s.pid) - cpuBefore[i]) / 1000 / switches,
+                           (s.written.size() - bytesBefore[i]) / switches});
+        type(s, "q");
+        finish(s, false);
+    }
+    return figures;
 }
 
-double shellAlone() {
-    std::vector<double> times;
-    for (int i = 0; i < 50; ++i) {
+// Key 1 (the command true) to the fresh screen, to each program in turn,
+// and `sh -c true` alone between them; milliseconds, the last one sh's.
+std::vector<double> commandRoundTrips(const std::vector<const Program*>& programs, const std::string& folder,
+                                      int rounds) {
+    std::vector<Session> sessions(programs.size());
+    for (size_t i = 0; i < programs.size(); ++i) startProgram(sessions[i], *programs[i], folder);
+    pumpAll(sessions, 100);
+    std::vector<std::vector<double>> times(programs.size() + 1);
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t i = 0; i < sessions.size(); ++i) {
+            Session& s = sessions[i];
+            const char forget[] = "\x1b[20;1H\x1b[2K";  // our view of row 20 only: the repaint must bring it back
+            feedEmulator(s.emulator, forget, sizeof forget - 1);
+            int64_t sent = microsecondsNow();
+            type(s, "1");
+            times[i].push_back(waitFor(s, 20, 1, folder, sent) / 1000.0);
+            pump(s, 5);
+        }
         const char* argv[] = {"/bin/sh", "-c", "true", nullptr};
         int64_t from = microsecondsNow();
         pid_t pid;
         posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
         int status;
         waitpid(pid, &status, 0);
-        times.push_back((microsecondsNow() - from) / 1000.0);
+        times.back().push_back((microsecondsNow() - from) / 1000.0);
     }
-    return median(times);
-}
-
-double commandRoundTrip(const Program& ours, const std::string& folder) {
-    std::vector<double> times;
-    Session s;
-    startProgram(s, ours, folder);
-    for (int k = 0; k < 50; ++k) {
-        const char forget[] = "\x1b[20;1H\x1b[2K";  // our view of row 20 only: the repaint must bring it back
-        feedEmulator(s.emulator, forget, sizeof forget - 1);
-        int64_t sent = microsecondsNow();
-        type(s, "1");
-        times.push_back(waitFor(s, 20, 1, folder, sent) / 1000.0);
+    for (Session& s : sessions) {
+        type(s, "q");
+        finish(s, false);
     }
-    type(s, "q");
-    finish(s, false);
-    return median(times);
+    std::vector<double> medians;
+    for (const std::vector<double>& t : times) medians.push_back(median(t));
+    return medians;
 }
 
 // Folders for the large files: Big and Bigger with nine names of 1 MB each,
@@ -416,9 +567,14 @@ std::string table(const std::vector<std::string>& header, const std::vector<std:
 
 std::string ratio(double ours, double peer) { return peer > 0 ? fixed(ours / peer, 2) : ""; }
 
+// "holds" or "does not hold", for a goal's column.
+std::string verdict(bool holds) { return holds ? "holds" : "**does not hold**"; }
+
 }  // namespace
 
-int main() {
+// With --check-anchor only the anchor's screen is checked.
+int main(int argc, char** argv) {
+    bool checkOnly = argc > 1 && strcmp(argv[1], "--check-anchor") == 0;
     if (access(ORVIKPOS_BINARY, X_OK) != 0 || access(ANCHOR_BINARY, X_OK) != 0) {
         fprintf(stderr, "build %s and %s first (make bench does)\n", ORVIKPOS_BINARY, ANCHOR_BINARY);
         return 1;
@@ -426,23 +582,34 @@ int main() {
     std::string folder = makeFolder();
     Program ours = program("OrvikPOS", {ORVIKPOS_BINARY}, false);
     Program anchor = program("anchor", {ANCHOR_BINARY}, false);
-    std::vector<Program> peers = {anchor, program("dialog --menu", menuArguments("/usr/bin/dialog"), true),
-                                  program("whiptail --menu", menuArguments("/usr/bin/whiptail"), true)};
-    std::string out;
-    for (const Program& p : peers)
-        if (!p.missing.empty()) out += "Left out: " + p.missing + ".\n\n";
-
-    // Start-up, memory and idle, each program the same way.
-    std::vector<std::string> header = {"figure", "OrvikPOS"};
-    std::vector<StartFigures> starts = {firstScreen(ours, folder)};
-    std::vector<IdleFigures> idles = {idleFor(ours, folder, starts[0].cpu, 3)};
-    for (const Program& p : peers) {
-        if (!p.missing.empty()) continue;
-        header.push_back(p.name);
-        starts.push_back(firstScreen(p, folder));
-        idles.push_back(idleFor(p, folder, starts.back().cpu, 1));
+    {
+        Session s;
+        startProgram(s, ours, folder);
+        settle(s);
+        std::string probe = probeSent(s.written);
+        finish(s, true);
+        if (!probe.empty()) anchor.environment.push_back("ORVIK_ANCHOR_PROBE=" + probe);
     }
+    giveOtherNames(folder);
+    checkAnchorScreen(ours, anchor, folder);
+    if (checkOnly) return system(("rm -rf " + folder).c_str()) == 0 ? 0 : 1;
+    writeFile(folder + "/Other.dat", shortcutLine(shortcutNames));
+    std::vector<Program> menus = {program("dialog --menu", menuArguments("/usr/bin/dialog"), true),
+                                  program("whiptail --menu", menuArguments("/usr/bin/whiptail"), true)};
+    std::string out = "The anchor's screen is the launcher's, cell for cell (glyphs and colours; the first screen "
+                      "and two folder switches), checked before the figures.\n\n";
+    std::vector<const Program*> programs = {&ours, &anchor};
+    for (const Program& p : menus) {
+        if (p.missing.empty()) programs.push_back(&p);
+        else out += "Left out: " + p.missing + ".\n\n";
+    }
+
+    // Start-up, memory and idle, each program the same way, in turn.
+    std::vector<std::string> header = {"figure"};
+    for (const Program* p : programs) header.push_back(p->name);
     header.push_back("goal");
+    std::vector<StartFigures> starts = firstScreens(programs, folder, runs);
+    std::vector<IdleFigures> idles = idle(programs, folder, 3);
     std::vector<std::vector<std::string>> rows(7);
     rows[0] = {"first screen: exec to complete screen (ms)"};
     rows[1] = {"first screen: bytes written"};
@@ -451,7 +618,7 @@ int main() {
     rows[4] = {"idle: bytes written a second"};
     rows[5] = {"idle: wake-ups a second (voluntary context switches)"};
     rows[6] = {"start-up CPU, exec to complete screen (ms)"};
-    for (size_t i = 0; i < starts.size(); ++i) {
+    for (size_t i = 0; i < programs.size(); ++i) {
         rows[0].push_back(fixed(starts[i].milliseconds, 2));
         rows[1].push_back(fixed(starts[i].bytes, 0));
         rows[2].push_back(std::to_string(idles[i].peakKiB));
@@ -460,40 +627,43 @@ int main() {
         rows[5].push_back(fixed(idles[i].wakeupsPerSecond, 1));
         rows[6].push_back(fixed(starts[i].cpu / 1000, 2));
     }
-    const char* goals[7] = {"not slower than dialog",
-                            "at most 1.5 x 2000 cells = 3000 (ours: the probe and row 1 drawn again after it included)",
-                            "",
-                            "under 0.2 %",
-                            "at most 40 (the clock digits)",
-                            "1 (the clock's second) is the limit",
-                            ""};
+    double startRatio = starts[0].milliseconds / starts[1].milliseconds;
+    std::vector<std::string> goals = {
+        "at most 0.8 x the anchor: " + fixed(startRatio, 2) + " x, " + verdict(startRatio <= 0.8),
+        "at most 1300: " + verdict(starts[0].bytes <= 1300),
+        "",
+        "under 0.2 %: " + verdict(idles[0].cpuPercent < 0.2),
+        "at most 40 (the clock digits): " + verdict(idles[0].bytesPerSecond <= 40),
+        "1 (the clock's second) is the limit",
+        ""};
     for (int r = 0; r < 7; ++r) rows[r].push_back(goals[r]);
-    out += "### Start-up, memory and idle\n\n" + table(header, rows);
+    out += "### Start-up, memory and idle\n\nFirst screens: " + std::to_string(runs) +
+           " rounds, each program once a round in turn. Idle: all of them side by side over the same 10 s after "
+           "their first clock tick, each process's own CPU from /proc, 3 rounds.\n\n" +
+           table(header, rows);
 
     // Folder switches: the second folder's names the same as the first's, or different.
     const int switches = 200;
-    SwitchFigures same = folderSwitches(ours, folder, "Main\xC4", "Other", byFolderName, switches);
+    SwitchFigures same = folderSwitches({&ours}, folder, "Main\xC4", "Other", byFolderName, switches)[0];
     giveOtherNames(folder);
-    SwitchFigures ourDifferent = folderSwitches(ours, folder, "Main\xC4", "Other", byFolderName, switches);
-    SwitchFigures anchorDifferent = folderSwitches(anchor, folder, "Main\xC4", "Other", byFolderName, switches);
+    std::vector<SwitchFigures> different =
+        folderSwitches({&ours, &anchor}, folder, "Main\xC4", "Other", byFolderName, switches);
     const int crowd = 200000;
     std::string crowded = makeCrowdedFolder(crowd);
-    StartFigures crowdedStart = firstScreen(ours, crowded, 3);
-    SwitchFigures ourCrowded = folderSwitches(ours, crowded, "Main\xC4", "Other", byFolderName, switches);
-    double startCpu = starts[0].cpu / 1000, anchorStartCpu = starts.size() > 1 ? starts[1].cpu / 1000 : 0;
+    StartFigures crowdedStart = firstScreens({&ours}, crowded, 3)[0];
+    SwitchFigures ourCrowded = folderSwitches({&ours}, crowded, "Main\xC4", "Other", byFolderName, switches)[0];
+    auto switchRow = [](const std::string& name, const SwitchFigures& f) {
+        return std::vector<std::string>{name, fixed(f.wallMs, 3), fixed(f.cpuMs, 3), fixed(f.bytes, 0)};
+    };
     std::vector<std::vector<std::string>> switchRows = {
-        {"OrvikPOS, the same names in both folders", fixed(same.wallMs, 3),
-         fixed((same.cpuMs - startCpu) / switches, 3), fixed(same.bytes, 0)},
-        {"OrvikPOS, different names", fixed(ourDifferent.wallMs, 3),
-         fixed((ourDifferent.cpuMs - startCpu) / switches, 3), fixed(ourDifferent.bytes, 0)},
-        {"OrvikPOS, different names, 200 000 other files in the folder", fixed(ourCrowded.wallMs, 3),
-         fixed((ourCrowded.cpuMs - crowdedStart.cpu / 1000) / switches, 3), fixed(ourCrowded.bytes, 0)},
-        {"anchor, different names", fixed(anchorDifferent.wallMs, 3),
-         fixed((anchorDifferent.cpuMs - anchorStartCpu) / switches, 3), fixed(anchorDifferent.bytes, 0)},
+        switchRow("OrvikPOS, the same names in both folders", same),
+        switchRow("OrvikPOS, different names", different[0]),
+        switchRow("anchor, different names (its keys between the launcher's)", different[1]),
+        switchRow("OrvikPOS, different names, 200 000 other files in the folder", ourCrowded),
     };
     out += "\n### A folder key to the redrawn screen (" + std::to_string(switches) +
-           " switches; goal: under 2 ms of CPU, only the changed cells; the limit for different names is about "
-           "130-150 bytes)\n\n" +
+           " switches; CPU is the process's own from the first key to the last screen; goal: under 2 ms of CPU, "
+           "only the changed cells)\n\n" +
            table({"run", "key to screen, wall (ms)", "CPU a switch (ms)", "bytes a switch"}, switchRows) +
            "\nIn the folder of " + std::to_string(crowd) + " other files the first screen takes " +
            fixed(crowdedStart.milliseconds, 1) + " ms (" + fixed(starts[0].milliseconds, 1) +
@@ -501,33 +671,37 @@ int main() {
 
     // Large files: nine names of 1 MB, and 17 MB of items.
     std::string large = makeLargeFolder();
-    StartFigures bigOurs = firstScreen(ours, large, 5), bigAnchor = firstScreen(anchor, large, 5);
-    SwitchFigures bigSwitchOurs = folderSwitches(ours, large, "", "", bySettling, 10);
-    SwitchFigures bigSwitchAnchor = folderSwitches(anchor, large, "", "", bySettling, 10);
+    std::vector<StartFigures> big = firstScreens({&ours, &anchor}, large, 5);
+    std::vector<SwitchFigures> bigSwitch = folderSwitches({&ours, &anchor}, large, "", "", bySettling, 10);
     // The Huge folder first: its file becomes the first folder's.
     std::string hugeFolder = makeLargeFolder();
     writeFile(hugeFolder + "/folders.dat", "\"\"\r\n\"Huge\"\r\n\"Big\"\r\n\"Bigger\"\r\n");
-    StartFigures hugeOurs = firstScreen(ours, hugeFolder, 5), hugeAnchor = firstScreen(anchor, hugeFolder, 5);
+    std::vector<StartFigures> huge = firstScreens({&ours, &anchor}, hugeFolder, 5);
+    double bigRatio = big[0].milliseconds / big[1].milliseconds;
     std::vector<std::vector<std::string>> largeRows = {
-        {"first screen, nine 1 MB names (ms)", fixed(bigOurs.milliseconds, 1), fixed(bigAnchor.milliseconds, 1),
-         ratio(bigOurs.milliseconds, bigAnchor.milliseconds), "within 3 x the anchor"},
-        {"folder switch between different 1 MB names (ms)", fixed(bigSwitchOurs.wallMs, 1),
-         fixed(bigSwitchAnchor.wallMs, 1), ratio(bigSwitchOurs.wallMs, bigSwitchAnchor.wallMs), "within 3 x the anchor"},
-        {"first screen, 18 items of 0.95 MB, a 17 MB file (ms)", fixed(hugeOurs.milliseconds, 1),
-         fixed(hugeAnchor.milliseconds, 1), ratio(hugeOurs.milliseconds, hugeAnchor.milliseconds), ""},
-        {"peak memory, nine 1 MB names: VmHWM (KiB)", std::to_string(bigOurs.peakKiB), std::to_string(bigAnchor.peakKiB),
+        {"first screen, nine 1 MB names (ms)", fixed(big[0].milliseconds, 1), fixed(big[1].milliseconds, 1),
+         fixed(bigRatio, 2), "at most 1.5 x the anchor: " + verdict(bigRatio <= 1.5)},
+        {"folder switch between different 1 MB names (ms)", fixed(bigSwitch[0].wallMs, 1),
+         fixed(bigSwitch[1].wallMs, 1), ratio(bigSwitch[0].wallMs, bigSwitch[1].wallMs), "within 3 x the anchor"},
+        {"first screen, 18 items of 0.95 MB, a 17 MB file (ms)", fixed(huge[0].milliseconds, 1),
+         fixed(huge[1].milliseconds, 1), ratio(huge[0].milliseconds, huge[1].milliseconds), ""},
+        {"peak memory, nine 1 MB names: VmHWM (KiB)", std::to_string(big[0].peakKiB), std::to_string(big[1].peakKiB),
          "", "the names held, and about twice the largest item"},
-        {"peak memory, 17 MB file: VmHWM (KiB)", std::to_string(hugeOurs.peakKiB), std::to_string(hugeAnchor.peakKiB), "",
+        {"peak memory, 17 MB file: VmHWM (KiB)", std::to_string(huge[0].peakKiB), std::to_string(huge[1].peakKiB), "",
          "the items held (16 700 KiB), and about twice the largest item"},
     };
-    out += "\n### Large files (the anchor cuts names to their room; the launcher lays a long name out in full, "
-           "a screen's worth at the end)\n\n" +
+    out += "\n### Large files (the anchor cuts names to their room as it reads them; interleaved with the "
+           "launcher)\n\n" +
            table({"figure", "OrvikPOS", "anchor", "ratio", "goal"}, largeRows);
 
-    double roundTrip = commandRoundTrip(ours, folder), sh = shellAlone();
-    out += "\n### A shortcut running `true`, key to the fresh screen\n\n" +
-           table({"OrvikPOS (ms)", "sh -c true alone (ms)", "above sh -c true", "goal"},
-                 {{fixed(roundTrip, 2), fixed(sh, 2), "+" + fixed(roundTrip - sh, 2) + " ms", "+0.7 ms (the anchor's)"}});
+    std::vector<double> trips = commandRoundTrips({&ours, &anchor}, folder, 50);
+    out += "\n### A shortcut running `true` through /bin/sh, key to the fresh screen (50 rounds: the launcher, the "
+           "anchor, `sh -c true` alone, in turn)\n\n" +
+           table({"OrvikPOS (ms)", "anchor (ms)", "sh -c true alone (ms)", "OrvikPOS above sh", "anchor above sh",
+                  "goal"},
+                 {{fixed(trips[0], 2), fixed(trips[1], 2), fixed(trips[2], 2), "+" + fixed(trips[0] - trips[2], 2),
+                   "+" + fixed(trips[1] - trips[2], 2),
+                   "at most the anchor's: " + verdict(trips[0] <= trips[1])}});
     fputs(out.c_str(), stdout);
     std::string remove = "rm -rf " + folder + " " + large + " " + hugeFolder + " " + crowded;
     return system(remove.c_str()) == 0 ? 0 : 1;
