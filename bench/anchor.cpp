@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -29,29 +30,34 @@ std::string readAll(const std::string& path) {
     std::string bytes;
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) return bytes;
-    char block[65536];
-    for (size_t n; (n = fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, n);
+    struct stat status;
+    if (fstat(fileno(file), &status) == 0) bytes.resize(static_cast<size_t>(status.st_size));
+    bytes.resize(fread(&bytes[0], 1, bytes.size(), file));
     fclose(file);
     return bytes;
 }
 
-// Quoted items, or items ended by commas and line ends.
-std::vector<std::string> items(const std::string& bytes, size_t count) {
+// Quoted items, or items ended by commas and line ends; those from the
+// given one on cut to the 22 cells of a name's room.
+std::vector<std::string> items(const std::string& bytes, size_t count, size_t firstName) {
     std::vector<std::string> found;
     size_t at = 0;
     while (found.size() < count && at < bytes.size()) {
         while (at < bytes.size() && (bytes[at] == ',' || bytes[at] == '\r' || bytes[at] == '\n' || bytes[at] == ' ')) ++at;
+        size_t begin = at, end;
         if (at < bytes.size() && bytes[at] == '"') {
-            size_t end = bytes.find('"', at + 1);
+            begin = at + 1;
+            end = bytes.find('"', begin);
             if (end == std::string::npos) end = bytes.size();
-            found.push_back(bytes.substr(at + 1, end - at - 1));
             at = end + 1;
         } else {
-            size_t end = bytes.find_first_of(",\r\n", at);
+            end = bytes.find_first_of(",\r\n", at);
             if (end == std::string::npos) end = bytes.size();
-            found.push_back(bytes.substr(at, end - at));
             at = end;
         }
+        size_t length = end - begin;
+        if (found.size() >= firstName && length > 22) length = 22;
+        found.push_back(bytes.substr(begin, length));
     }
     found.resize(count);
     return found;
@@ -104,7 +110,7 @@ void box(int top, int bottom) {
     addstr("\u255c");
 }
 
-// A name cut to the 22 cells of its room (the names here are ASCII).
+// A name in the 22 cells of its room (the names here are ASCII).
 void entry(int row, int column, int number, const std::string& name) {
     mvprintw(row - 1, column - 1, "%d %.22s", number, name.c_str());
 }
@@ -194,7 +200,7 @@ void dropAnswer() {
 
 int main() {
     setlocale(LC_ALL, "");
-    std::vector<std::string> folders = items(readAll("folders.dat"), 4);
+    std::vector<std::string> folders = items(readAll("folders.dat"), 4, 1);
     char directory[4096];
     if (getcwd(directory, sizeof directory) == nullptr) return 1;
     const char* probe = getenv("ORVIK_ANCHOR_PROBE");
@@ -205,7 +211,7 @@ int main() {
     mousemask(ALL_MOUSE_EVENTS | REPORT_MOUSE_POSITION, nullptr);
     startColours();
     int current = 0;
-    std::vector<std::string> shortcut = items(readAll(folders[0] + folders[1] + ".dat"), 18);
+    std::vector<std::string> shortcut = items(readAll(folders[0] + folders[1] + ".dat"), 18, 9);
     if (probe != nullptr) {
         fputs(probe, stdout);
         fflush(stdout);
@@ -229,7 +235,7 @@ int main() {
         for (int f = 0; f < 3; ++f)
             if (key == folderKeys[f]) {
                 current = f;
-                shortcut = items(readAll(folders[0] + folders[f + 1] + ".dat"), 18);
+                shortcut = items(readAll(folders[0] + folders[f + 1] + ".dat"), 18, 9);
                 draw(folders, shortcut, current, directory);
             }
         if (key >= '1' && key <= '9') {

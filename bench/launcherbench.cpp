@@ -512,6 +512,31 @@ std::vector<double> commandRoundTrips(const std::vector<const Program*>& program
     return medians;
 }
 
+struct SaverFigures {
+    double bytesPerSecond, cpuPercent;
+};
+
+// The screensaver in half blocks (the emulator tells of no pixels): Esc
+// once the probe is answered, then its output and the process's own CPU
+// over 3 s from half a second on.
+SaverFigures screensaver(const Program& p, const std::string& folder) {
+    Session s;
+    startProgram(s, p, folder);
+    pump(s, 300);
+    settle(s);
+    type(s, "\x1b");
+    int64_t typed = microsecondsNow();
+    while (microsecondsNow() - typed < 500000) pump(s, 50);
+    size_t before = s.written.size();
+    double cpuBefore = cpuMicroseconds(s.pid);
+    int64_t from = microsecondsNow();
+    while (microsecondsNow() - from < 3000000) pump(s, 50);
+    double seconds = (microsecondsNow() - from) / 1e6;
+    SaverFigures f = {(s.written.size() - before) / seconds, (cpuMicroseconds(s.pid) - cpuBefore) / 1e4 / seconds};
+    finish(s, true);
+    return f;
+}
+
 // Folders for the large files: Big and Bigger with nine names of 1 MB each,
 // different in each folder, and Huge with 18 items of 0.95 MB (17 MB).
 std::string makeLargeFolder() {
@@ -702,6 +727,23 @@ int main(int argc, char** argv) {
                  {{fixed(trips[0], 2), fixed(trips[1], 2), fixed(trips[2], 2), "+" + fixed(trips[0] - trips[2], 2),
                    "+" + fixed(trips[1] - trips[2], 2),
                    "at most the anchor's: " + verdict(trips[0] <= trips[1])}});
+    // The screensaver's half blocks by the colours the terminal has.
+    struct {
+        const char* mode;
+        std::vector<std::string> environment;
+    } depths[4] = {{"8 colours (TERM=xterm)", {"TERM=xterm"}},
+                   {"16 colours (TERM=xterm-16color)", {"TERM=xterm-16color"}},
+                   {"256 colours (TERM=xterm-256color)", {}},
+                   {"direct colour (COLORTERM=truecolor)", {"COLORTERM=truecolor"}}};
+    std::vector<std::vector<std::string>> saverRows;
+    for (const auto& depth : depths) {
+        Program p = ours;
+        p.environment = depth.environment;
+        SaverFigures f = screensaver(p, folder);
+        saverRows.push_back({depth.mode, fixed(f.bytesPerSecond / 1e6, 2), fixed(f.cpuPercent, 1)});
+    }
+    out += "\n### The screensaver in half blocks by colour mode (3 s from 0.5 s after Esc; the process's own CPU)\n\n" +
+           table({"colours", "MB a second", "CPU (% of a core)"}, saverRows);
     fputs(out.c_str(), stdout);
     std::string remove = "rm -rf " + folder + " " + large + " " + hugeFolder + " " + crowded;
     return system(remove.c_str()) == 0 ? 0 : 1;
