@@ -47,6 +47,15 @@ void appendCapability(Text& out, const char* capability) {
 
 static bool flagCapability(const char* name) { return tigetflag(name) > 0; }
 
+// Repeating the last glyph (CSI n b) is used only where terminfo gives it in
+// that form. GNU screen passes it on without repeating, whatever $TERM says.
+static bool glyphsRepeated(Multiplexer multiplexer) {
+    const char* repeat = stringCapability("rep");
+    if (repeat == nullptr || multiplexer == gnuScreen || multiplexer == screenByNameOnly) return false;
+    const char* expanded = tiparm(repeat, 'x', 3);
+    return expanded != nullptr && strcmp(expanded, "x\x1b[2b") == 0;
+}
+
 static bool truecolourAnnounced() {
     const char* announced = getenv("COLORTERM");
     return announced != nullptr && (strcmp(announced, "truecolor") == 0 || strcmp(announced, "24bit") == 0);
@@ -182,6 +191,7 @@ bool loadCapabilities(TerminalCapabilities& caps, int fd) {
     caps.escapeHeldBack = caps.mouseReports && (caps.multiplexer == gnuScreen || caps.multiplexer == screenByNameOnly);
     caps.autoMargins = flagCapability("am");
     caps.lateWrap = flagCapability("xenl");
+    caps.repeatsGlyphs = glyphsRepeated(caps.multiplexer);
     refreshTerminalSize(caps, fd);
     return true;
 }

@@ -45,6 +45,7 @@ struct TerminalCapabilities {
     BlockGlyphs blockGlyphs;     // what the screensaver's cells are drawn with
     bool autoMargins;            // am
     bool lateWrap;               // xenl: a write into the last column does not wrap yet
+    bool repeatsGlyphs;          // rep in its ECMA-48 form (CSI n b), outside GNU screen
     int height, width;           // the terminal's size now, in cells
     int pixelHeight, pixelWidth;  // the same in pixels where the terminal tells it; 0 otherwise
 };

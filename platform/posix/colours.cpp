@@ -82,6 +82,35 @@ static void appendOne(Text& out, const TerminalCapabilities& caps, bool foregrou
     }
 }
 
+// An SGR sequence with parameters and nothing else: ESC [ ... m.
+static bool plainSgr(const char* bytes, size_t length) {
+    if (length < 4 || bytes[0] != '\x1b' || bytes[1] != '[' || bytes[length - 1] != 'm') return false;
+    for (size_t i = 2; i + 1 < length; ++i)
+        if ((bytes[i] < '0' || bytes[i] > '9') && bytes[i] != ';' && bytes[i] != ':') return false;
+    return true;
+}
+
+// The sequence appended from 'start' on joined to the one before it from
+// 'previous' on, where both are plain SGR sequences: one sequence sets
+// the foreground and the background together.
+static void joinSgr(Text& out, size_t previous, size_t start) {
+    if (!plainSgr(out.bytes + previous, start - previous) || !plainSgr(out.bytes + start, out.length - start)) return;
+    out.bytes[start - 1] = ';';
+    memmove(out.bytes + start, out.bytes + start + 2, out.length - start - 2);
+    out.length -= 2;
+}
+
+static void appendJoined(Text& out, const TerminalCapabilities& caps, bool foreground, int pc, size_t& previous) {
+    size_t start = out.length;
+    appendOne(out, caps, foreground, pc);
+    if (out.length == start) return;
+    if (previous != size_t(-1)) {
+        joinSgr(out, previous, start);
+        if (out.length < start) return;  // joined: the joined sequence may take the next one too
+    }
+    previous = start;
+}
+
 void appendColourChange(Text& out, const TerminalCapabilities& caps, uint8_t wanted, uint8_t shown,
                         bool shownKnown) {
     if (caps.depth == noColours) return;
@@ -91,15 +120,22 @@ void appendColourChange(Text& out, const TerminalCapabilities& caps, uint8_t wan
     bool byBold = caps.depth == eightColours;
     bool wantBold = byBold && fg >= 8;
     bool shownBold = byBold && shownFg >= 8;
+    size_t previous = size_t(-1);
     if (!shownKnown || (shownBold && !wantBold)) {
         appendCapability(out, caps.attributesOff);
-        if (wantBold) appendCapability(out, caps.bold);
-        appendOne(out, caps, true, fg);
-        appendOne(out, caps, false, bg);
+        if (wantBold) {
+            previous = out.length;
+            appendCapability(out, caps.bold);
+        }
+        appendJoined(out, caps, true, fg, previous);
+        appendJoined(out, caps, false, bg, previous);
         return;
     }
-    if (wantBold && !shownBold) appendCapability(out, caps.bold);
+    if (wantBold && !shownBold) {
+        previous = out.length;
+        appendCapability(out, caps.bold);
+    }
     bool fgChanged = byBold ? (fg & 7) != (shownFg & 7) : fg != shownFg;
-    if (fgChanged) appendOne(out, caps, true, fg);
-    if (bg != shownBg) appendOne(out, caps, false, bg);
+    if (fgChanged) appendJoined(out, caps, true, fg, previous);
+    if (bg != shownBg) appendJoined(out, caps, false, bg, previous);
 }

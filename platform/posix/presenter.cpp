@@ -1,5 +1,6 @@
 #include "presenter.h"
 
+#include <stdio.h>
 #include <string.h>
 #include <term.h>
 
@@ -7,6 +8,9 @@
 #include "colours.h"
 
 enum { longestGap = 8 };
+// A repeat ends before the last two columns: some terminals (libvterm 0.1)
+// put the cell after a repeat that ends in column 79 one cell too far.
+enum { lastRepeatedColumn = screenColumns - 2 };
 
 size_t glyphBytes(uint8_t glyph, char* out) { return encodeUtf8(codePage437[glyph], out); }
 
@@ -20,10 +24,20 @@ void forgetShownScreen(ShownScreen& shown) {
     shown.cursorShown = -1;
 }
 
-static bool sameCell(const Cell& a, const Cell& b) { return a.glyph == b.glyph && a.colour == b.colour; }
+// A blank shows its background alone: its foreground cannot be seen.
+static bool sameLook(const Cell& a, const Cell& b) {
+    if (a.glyph != b.glyph) return false;
+    return a.glyph == ' ' ? (a.colour >> 4) == (b.colour >> 4) : a.colour == b.colour;
+}
 
 static bool cellDue(const Cell (&wanted)[screenRows][screenColumns], const ShownScreen& shown, int r, int c) {
-    return !shown.known[r][c] || !sameCell(shown.cells[r][c], wanted[r][c]);
+    return !shown.known[r][c] || !sameLook(shown.cells[r][c], wanted[r][c]);
+}
+
+// The colour a cell is written in: a blank keeps the foreground shown.
+static uint8_t writtenColour(const Cell& cell, const ShownScreen& shown) {
+    if (cell.glyph != ' ' || !shown.colourKnown) return cell.colour;
+    return static_cast<uint8_t>((cell.colour & 0xF0) | (shown.colour & 0x0F));
 }
 
 // A terminal that wraps at once would scroll after its bottom right cell;
@@ -39,18 +53,6 @@ static int lastRowShown(const ShownScreen& shown, const TerminalCapabilities& ca
     return shown.top + caps.height < screenRows ? shown.top + caps.height : screenRows;
 }
 
-static void clearTerminal(ShownScreen& shown, const TerminalCapabilities& caps, Text& out) {
-    appendCapability(out, caps.attributesOff);
-    shown.colourKnown = false;
-    if (caps.clearAll != nullptr) {
-        appendZeroEnded(out, caps.clearAll);
-        shown.row = 1;
-        shown.column = 1;
-    }
-    memset(shown.known, 0, sizeof shown.known);
-    shown.mustClear = false;
-}
-
 // Rewriting a few known cells of the current colour is often shorter than
 // addressing the cursor past them.
 struct Gap {
@@ -64,7 +66,8 @@ static size_t gapBytes(const ShownScreen& shown, int r, int c, Gap& gap) {
         return size_t(-1);
     if (!shown.colourKnown) return size_t(-1);
     for (int k = shown.column - 1; k < c; ++k) {
-        if (!shown.known[r][k] || shown.cells[r][k].colour != shown.colour) return size_t(-1);
+        const Cell& cell = shown.cells[r][k];
+        if (!shown.known[r][k] || writtenColour(cell, shown) != shown.colour) return size_t(-1);
         gap.length += glyphBytes(shown.cells[r][k].glyph, gap.bytes + gap.length);
     }
     return gap.length;
@@ -114,22 +117,113 @@ static void moveTo(int r, int c, ShownScreen& shown, const TerminalCapabilities&
     shown.column = c + 1;
 }
 
-static void writeCell(const Cell& cell, int r, int c, ShownScreen& shown, const TerminalCapabilities& caps,
-                      Text& out) {
-    moveTo(r, c, shown, caps, out);
-    appendColourChange(out, caps, cell.colour, shown.colour, shown.colourKnown);
-    shown.colour = cell.colour;
+static void setColour(uint8_t colour, ShownScreen& shown, const TerminalCapabilities& caps, Text& out) {
+    appendColourChange(out, caps, colour, shown.colour, shown.colourKnown);
+    shown.colour = colour;
     shown.colourKnown = true;
-    char bytes[4];
-    appendBytes(out, bytes, glyphBytes(cell.glyph, bytes));
-    shown.cells[r][c] = cell;
-    shown.known[r][c] = true;
+}
+
+// The colour of the blank most of the shown rows' blanks have the
+// background of; false where there is no blank.
+static bool commonBlank(const Cell (&wanted)[screenRows][screenColumns], int top, int last, Cell& blank) {
+    int counts[16] = {};
+    const Cell* first[16] = {};
+    for (int r = top; r < last; ++r)
+        for (const Cell& cell : wanted[r]) {
+            if (cell.glyph != ' ') continue;
+            int background = cell.colour >> 4;
+            if (counts[background]++ == 0) first[background] = &cell;
+        }
+    int most = 0;
+    for (int b = 1; b < 16; ++b)
+        if (counts[b] > counts[most]) most = b;
+    if (counts[most] == 0) return false;
+    blank = *first[most];
+    return true;
+}
+
+// Where erasing takes the current background (bce), the clear is made in
+// the background of most blanks, and those are then drawn already.
+static void clearTerminal(const Cell (&wanted)[screenRows][screenColumns], ShownScreen& shown,
+                          const TerminalCapabilities& caps, Text& out) {
+    memset(shown.known, 0, sizeof shown.known);
+    shown.mustClear = false;
+    shown.colourKnown = false;
+    int last = lastRowShown(shown, caps);
+    Cell blank;
+    bool inColour = caps.clearAll != nullptr && caps.eraseCells != nullptr && caps.depth != noColours &&
+                    commonBlank(wanted, shown.top, last, blank);
+    if (inColour) {
+        setColour(blank.colour, shown, caps, out);
+    } else {
+        appendCapability(out, caps.attributesOff);
+    }
+    if (caps.clearAll == nullptr) return;
+    appendZeroEnded(out, caps.clearAll);
+    shown.row = 1;
+    shown.column = 1;
+    if (!inColour) return;
+    for (int r = shown.top; r < last; ++r)
+        for (int c = 0; c < screenColumns; ++c) {
+            shown.cells[r][c] = blank;
+            shown.known[r][c] = true;
+        }
+}
+
+// The last glyph written repeated count times more (CSI n b).
+static size_t repeatSequence(int count, char (&sequence)[16]) {
+    return size_t(snprintf(sequence, sizeof sequence, "\x1b[%db", count));
+}
+
+static size_t repeatLength(int count) {
+    char sequence[16];
+    return repeatSequence(count, sequence);
+}
+
+// The cursor behind the last cell written, column c.
+static void cursorBehind(int c, ShownScreen& shown) {
     if (c + 1 < screenColumns) {
         shown.column = c + 2;
     } else {
         shown.row = 0;  // behind the last column: the terminal may or may not have wrapped
         shown.column = 0;
     }
+}
+
+// The cells shown hold the colours written, a blank's kept foreground included.
+static void writeCell(const Cell& cell, int r, int c, ShownScreen& shown, const TerminalCapabilities& caps,
+                      Text& out, bool exact = false) {
+    moveTo(r, c, shown, caps, out);
+    setColour(exact ? cell.colour : writtenColour(cell, shown), shown, caps, out);
+    char bytes[4];
+    appendBytes(out, bytes, glyphBytes(cell.glyph, bytes));
+    shown.cells[r][c] = Cell{cell.glyph, shown.colour};
+    shown.known[r][c] = true;
+    cursorBehind(c, shown);
+}
+
+// The run of one glyph and colour from column c on, as long as it is
+// shorter to repeat the glyph than to write it again; 1 where it is not.
+static int repeatRun(const Cell (&wanted)[screenRows][screenColumns], const ShownScreen& shown,
+                     const TerminalCapabilities& caps, int r, int c) {
+    if (!caps.repeatsGlyphs) return 1;
+    const Cell& first = wanted[r][c];
+    int end = c + 1;
+    while (end < lastRepeatedColumn && sameLook(wanted[r][end], first) && cellWritable(caps, r - shown.top, end)) ++end;
+    char glyph[4];
+    size_t glyphLength = glyphBytes(first.glyph, glyph);
+    return glyphLength * size_t(end - c - 1) > repeatLength(end - c - 1) ? end - c : 1;
+}
+
+// The glyph just written at column c - 1 again, count times.
+static void repeatCell(const Cell& cell, int r, int c, int count, ShownScreen& shown, Text& out) {
+    char repeat[16];
+    appendBytes(out, repeat, repeatSequence(count, repeat));
+    for (int k = c; k < c + count; ++k) {
+        shown.cells[r][k] = Cell{cell.glyph, shown.colour};
+        shown.known[r][k] = true;
+    }
+    cursorBehind(c + count - 1, shown);
 }
 
 // A run of blanks of one colour from column c on: erased in one sequence
@@ -139,23 +233,23 @@ static int blankRun(const Cell (&wanted)[screenRows][screenColumns], const Shown
     const Cell& first = wanted[r][c];
     if (caps.eraseCells == nullptr || first.glyph != ' ' || caps.depth == noColours) return 0;
     int end = c;
-    while (end < screenColumns && sameCell(wanted[r][end], first)) ++end;
+    while (end < screenColumns && sameLook(wanted[r][end], first)) ++end;
     int count = end - c;
     size_t cost = strlen(tiparm(caps.eraseCells, count));
     bool nextDue = end < screenColumns && cellDue(wanted, shown, r, end);
     if (nextDue) cost += cursorAddress(caps, r - shown.top, end).length;
+    // Repeated, the blanks leave the cursor behind them.
+    if (caps.repeatsGlyphs && count > 1 && 1 + repeatLength(count - 1) <= cost) return 0;
     return size_t(count) > cost ? count : 0;
 }
 
 static void eraseRun(const Cell& blank, int r, int c, int count, ShownScreen& shown, const TerminalCapabilities& caps,
                      Text& out) {
     moveTo(r, c, shown, caps, out);
-    appendColourChange(out, caps, blank.colour, shown.colour, shown.colourKnown);
-    shown.colour = blank.colour;
-    shown.colourKnown = true;
+    setColour(writtenColour(blank, shown), shown, caps, out);
     appendZeroEnded(out, tiparm(caps.eraseCells, count));
     for (int k = c; k < c + count; ++k) {
-        shown.cells[r][k] = blank;
+        shown.cells[r][k] = Cell{' ', shown.colour};
         shown.known[r][k] = true;
     }
 }
@@ -168,7 +262,7 @@ static void setCursorShown(bool visible, ShownScreen& shown, const TerminalCapab
 
 void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorWish& cursor, ShownScreen& shown,
                   const TerminalCapabilities& caps, Text& out) {
-    if (shown.mustClear) clearTerminal(shown, caps, out);
+    if (shown.mustClear) clearTerminal(wanted, shown, caps, out);
     bool hidden = false;
     int last = lastRowShown(shown, caps);
     for (int r = shown.top; r < last; ++r) {
@@ -183,7 +277,10 @@ void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorW
                 c += blanks - 1;
                 continue;
             }
+            int repeated = repeatRun(wanted, shown, caps, r, c);
             writeCell(wanted[r][c], r, c, shown, caps, out);
+            if (repeated > 1) repeatCell(wanted[r][c], r, c + 1, repeated - 1, shown, out);
+            c += repeated - 1;
         }
     }
     if (!cursor.visible || cursor.row - 1 < shown.top || cursor.row > last) {
@@ -191,7 +288,11 @@ void presentCells(const Cell (&wanted)[screenRows][screenColumns], const CursorW
         return;
     }
     int column = cursor.column > screenColumns ? screenColumns : cursor.column;
-    moveTo(cursor.row - 1, column - 1, shown, caps, out);
+    // The cursor shows its cell's foreground, a blank's too.
+    int r = cursor.row - 1, c = column - 1;
+    if (shown.known[r][c] && shown.cells[r][c].colour != wanted[r][c].colour && cellWritable(caps, r - shown.top, c))
+        writeCell(wanted[r][c], r, c, shown, caps, out, true);
+    moveTo(r, c, shown, caps, out);
     setCursorShown(true, shown, caps, out);
 }
 
@@ -207,10 +308,7 @@ void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool
             const BlockCell& cell = wanted[r][c];
             if ((blocksShown && sameBlock(cell, shownBlocks[r][c])) || !cellWritable(caps, r - shown.top, c)) continue;
             moveTo(r, c, shown, caps, out);
-            uint8_t colour = static_cast<uint8_t>(cell.background << 4 | cell.foreground);
-            appendColourChange(out, caps, colour, shown.colour, shown.colourKnown);
-            shown.colour = colour;
-            shown.colourKnown = true;
+            setColour(static_cast<uint8_t>(cell.background << 4 | cell.foreground), shown, caps, out);
             char bytes[4];
             appendBytes(out, bytes, encodeUtf8(cell.codePoint, bytes));
             shownBlocks[r][c] = cell;

@@ -135,8 +135,9 @@ std::string screenDifferences(const Emulator& emulator, const ExpectedScreen& ex
             const ExpectedCell& want = expected.cells[r - 1][c - 1];
             if (!want.compared) continue;
             SeenCell seen = seenCell(emulator, r, c);
-            if (seen.glyph == want.glyph && seen.foreground == want.foreground && seen.background == want.background)
-                continue;
+            // A blank's foreground cannot be seen, so the launcher need not set it.
+            bool sameForeground = seen.foreground == want.foreground || want.glyph == ' ';
+            if (seen.glyph == want.glyph && sameForeground && seen.background == want.background) continue;
             if (++count > 8) continue;
             char line[160];
             snprintf(line, sizeof line, "row %d column %d: glyph %d in %d on %d, expected glyph %d in %d on %d\n", r, c,

@@ -91,7 +91,9 @@ static void expectPointerAt(const Launcher& launcher, const ExpectedScreen& scre
     const ExpectedCell& under = screen.cells[row - 1][column - 1];
     SeenCell seen = seenCell(launcher.emulator, row, column);
     EXPECT_EQ(seen.glyph, under.glyph) << "row " << row << " column " << column;
-    EXPECT_EQ(seen.foreground, 7 - (under.foreground & 7)) << "row " << row << " column " << column;
+    if (under.glyph != ' ') {  // a blank's foreground cannot be seen
+        EXPECT_EQ(seen.foreground, 7 - (under.foreground & 7)) << "row " << row << " column " << column;
+    }
     EXPECT_EQ(seen.background, 7 - (under.background & 7)) << "row " << row << " column " << column;
 }
 

@@ -70,7 +70,9 @@ static void expectShown(const Emulator& emulator, const Screen& screen, const Te
             const Cell& cell = screen[r][c];
             // Code page 437 has two blanks besides the space: 0 and 255.
             uint8_t glyph = cell.glyph == 0 ? ' ' : cell.glyph;
-            bool right = seen.glyph == glyph && seen.foreground == (cell.colour & 15) &&
+            // A space's foreground cannot be seen: the presenter need not set it.
+            bool sameForeground = seen.foreground == (cell.colour & 15) || cell.glyph == ' ';
+            bool right = seen.glyph == glyph && sameForeground &&
                          seen.background == (cell.colour >> 4) && (!kind.exactColours || seen.exactColour);
             if (!right) ++wrong;
             EXPECT_TRUE(right) << describe(kind) << " row " << r + 1 << " column " << c + 1 << ": glyph "
@@ -187,15 +189,17 @@ static size_t occurrences(const std::string& text, const std::string& part) {
 
 TEST(Presenter, SetsColoursOnlyWhereTheyChange) {
     TerminalCapabilities caps = capabilitiesOf(terminalKinds[0]);
+    caps.repeatsGlyphs = false;  // every cell written
     Screen screen;
     fillUniform(screen, 'x', colourPair(15, 1));
     screen[9][9].colour = colourPair(14, 1);
     screen[9][10].colour = colourPair(14, 1);
     ShownScreen shown;
     std::string out = presentAfresh(screen, noCursor, shown, caps);
-    EXPECT_EQ(occurrences(out, "\x1b[48;5;19m"), 1u);   // blue, once for the whole screen
-    EXPECT_EQ(occurrences(out, "\x1b[38;5;231m"), 2u);  // white, at the start and after the yellow
-    EXPECT_EQ(occurrences(out, "\x1b[38;5;227m"), 1u);  // yellow, once for both of its cells
+    EXPECT_EQ(occurrences(out, "48;5;19"), 1u);   // blue, once for the whole screen
+    EXPECT_EQ(occurrences(out, "38;5;231"), 2u);  // white, at the start and after the yellow
+    EXPECT_EQ(occurrences(out, "38;5;227"), 1u);  // yellow, once for both of its cells
+    EXPECT_EQ(occurrences(out, "\x1b[38;5;231;48;5;19m"), 1u);  // both in one sequence
     EXPECT_EQ(occurrences(out, "x"), size_t(screenRows * screenColumns));
 }
 
