@@ -233,6 +233,71 @@ TEST(Presenter, CursorShownAtTheConsoleCursorOrHidden) {
     }
 }
 
+// Blanks take no foreground of their own, but the cursor shows its cell's:
+// a blank in another foreground than the blanks around it is drawn in it
+// once the cursor stands on it, and again when the cursor moves there later.
+TEST(Presenter, TheCursorsBlankIsInItsOwnForeground) {
+    for (const TerminalKind& kind : terminalKinds) {
+        TerminalCapabilities caps = capabilitiesOf(kind);
+        Emulator emulator;
+        startEmulator(emulator, 25, 80);
+        Screen screen;
+        fillUniform(screen, ' ', colourPair(7, 1));
+        for (int c = 0; c < 10; ++c) screen[4][c] = Cell{'x', colourPair(14, 1)};
+        screen[4][10] = Cell{' ', colourPair(15, 1)};
+        screen[9][20] = Cell{' ', colourPair(12, 1)};
+        ShownScreen shown;
+        std::string out = presentAfresh(screen, CursorWish{true, 5, 11}, shown, caps);
+        feedEmulator(emulator, out.data(), out.size());
+        EXPECT_EQ(seenCell(emulator, 5, 11).foreground, 15) << describe(kind);
+        out.clear();
+        present(screen, CursorWish{true, 10, 21}, shown, caps, out);
+        feedEmulator(emulator, out.data(), out.size());
+        EXPECT_EQ(seenCell(emulator, 10, 21).foreground, 12) << describe(kind);
+        expectShown(emulator, screen, kind);
+        stopEmulator(emulator);
+    }
+}
+
+// Box lines and runs of blanks up to the last column: repeated (CSI n b)
+// only where terminfo has rep in that form and no GNU screen stands
+// between, and the same screen either way.
+TEST(Presenter, RepeatsRunsOfAGlyphWhereTheTerminalRepeats) {
+    struct RepeatCase {
+        TerminalKind kind;
+        const char* sty;  // $STY: inside GNU screen
+        bool repeats;
+    };
+    const RepeatCase cases[] = {
+        {{"xterm-256color", nullptr, false}, nullptr, true},
+        {{"xterm-256color", nullptr, false}, "1234.pts-0.host", false},
+        {{"linux", nullptr, false}, nullptr, false},
+        {{"screen-256color", nullptr, false}, nullptr, false},
+    };
+    for (const RepeatCase& c : cases) {
+        if (c.sty != nullptr) setenv("STY", c.sty, 1);
+        TerminalCapabilities caps = capabilitiesOf(c.kind);
+        unsetenv("STY");
+        Emulator emulator;
+        startEmulator(emulator, 25, 80);
+        Screen screen;
+        fillUniform(screen, ' ', colourPair(15, 1));
+        for (int r = 0; r < screenRows; r += 3) {
+            screen[r][0] = Cell{214, colourPair(4, 0)};
+            for (int col = 1; col < 79; ++col) screen[r][col] = Cell{196, colourPair(4, 0)};
+            screen[r][79] = Cell{183, colourPair(4, 0)};
+            for (int col = 0; col < 80 - r; ++col) screen[r + 1][col] = Cell{'-', colourPair(7, 0)};
+        }
+        ShownScreen shown;
+        std::string out = presentAfresh(screen, noCursor, shown, caps);
+        feedEmulator(emulator, out.data(), out.size());
+        expectShown(emulator, screen, c.kind);
+        bool repeated = out.find("b\x1b[") != std::string::npos || out.find("b\xe2") != std::string::npos;
+        EXPECT_EQ(repeated, c.repeats) << describe(c.kind) << (c.sty ? " in GNU screen" : "");
+        stopEmulator(emulator);
+    }
+}
+
 // Behind column 80, the next character a command writes goes to the next row.
 TEST(Presenter, PlacesTheCursorForWritingBehindTheLastColumn) {
     TerminalCapabilities caps = capabilitiesOf(terminalKinds[0]);
