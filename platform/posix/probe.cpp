@@ -38,6 +38,13 @@ static void askGraphicsProbe(Text& out) {
 }
 
 void sendGraphicsProbe() {
+    // Before a clear: whatever a terminal that does not know the probe makes
+    // of it (prints it, scrolls) goes with the clear, in the same write.
+    if (terminalScreenUnknown()) {
+        askGraphicsProbe(pendingOutput);
+        answerAsked();
+        return;
+    }
     // Black on black at the top left: a terminal that prints what it does
     // not know shows nothing of it, and row 1 is drawn again after it.
     appendZeroEnded(pendingOutput, tiparm(terminal.cursorAddress, 0, 0));

@@ -10,6 +10,7 @@
 #include "colours.h"
 #include "output.h"
 #include "presenter.h"
+#include "probe.h"
 #include "signals.h"
 #include "terminal.h"
 
@@ -103,6 +104,8 @@ bool followSignals() {
     return forgotten;
 }
 
+bool terminalScreenUnknown() { return shown.mustClear; }
+
 bool cellScreenShown() { return !beforeFirstClear && !terminalTooSmall(); }
 bool sizeNoticeShown() { return !beforeFirstClear && terminalTooSmall(); }
 
@@ -142,6 +145,7 @@ void presentScreen() {
         cell.colour = underPointer(cell.colour);
     }
     CursorWish cursor{cursorVisible(), cursorRow(), cursorColumn()};
+    if (!graphicsAnswers.asked && shown.mustClear) sendGraphicsProbe();  // before the clear
     presentCells(wanted, cursor, shown, terminal, pendingOutput);
     flushOutput();
 }

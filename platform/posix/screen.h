@@ -26,6 +26,8 @@ void forgetTerminalScreen();
 void forgetTopRow();
 // The cells are on the terminal (the first clear is past, the terminal is large enough).
 bool cellScreenShown();
+// The next present clears the terminal's screen first: nothing of it is known.
+bool terminalScreenUnknown();
 // The notice stands where the cells would: nothing acts but Q and a resize.
 bool sizeNoticeShown();
 // Puts the terminal's cursor at the console's cursor in the console's

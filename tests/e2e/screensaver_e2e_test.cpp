@@ -198,20 +198,27 @@ TEST(ScreensaverOnATerminal, HalfBlocksShowTheFrameBufferAndAKeyBringsTheMainScr
     }
 }
 
-// The probe goes out once the first main screen is complete, never before,
-// and the main screen stands whole after it and after its answers.
-TEST(ScreensaverOnATerminal, TheProbeFollowsTheFirstCompleteScreenAndLeavesItWhole) {
+// The probe goes out just before the first clear, in the same write, so
+// that whatever a terminal that does not know it makes of it is cleared
+// away: st takes the sixel geometry query (CSI ? 2 ; 1 ; 0 S) for a scroll
+// up of two rows. The main screen stands whole after it and its answers.
+TEST(ScreensaverOnATerminal, TheProbeGoesJustBeforeTheFirstClearAndLeavesTheScreenWhole) {
     Fixture fixture = standardFixture();
     Launcher launcher;
     ASSERT_TRUE(startSilentUntilProbe(launcher, fixture));
-    size_t probe = std::min(launcher.written.find("\x1b_G"), launcher.written.find("\x1b[16t"));
-    Emulator before;
-    startEmulator(before, 25, 80);
-    feedEmulator(before, launcher.written.data(), probe);
-    EXPECT_EQ(screenDifferences(before, mainScreenOf(launcher, fixture)), "") << "the probe came before the screen";
-    stopEmulator(before);
     pumpFor(launcher, 300);  // time for the probe to spoil the screen, were it to
     EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << "after the probe";
+    const std::string geometryQuery = "\x1b[?2;1;0S";
+    std::string scrolling = launcher.written;
+    size_t query = scrolling.find(geometryQuery);
+    ASSERT_NE(query, std::string::npos);
+    EXPECT_EQ(scrolling.find("OrvikPOS v3.2"), scrolling.find("OrvikPOS v3.2", query)) << "the probe came after the screen";
+    scrolling.replace(query, geometryQuery.size(), "\x1b[2S");
+    Emulator unknowing;
+    startEmulator(unknowing, 25, 80);
+    feedEmulator(unknowing, scrolling.data(), scrolling.size());
+    EXPECT_EQ(screenDifferences(unknowing, mainScreenOf(launcher, fixture)), "") << "where the query scrolls";
+    stopEmulator(unknowing);
     typeKeys(launcher, "\x1b[6;20;10t\x1b[?62;4;22c");
     pumpFor(launcher, 300);  // time for the answers to act as keys, were they taken as such
     EXPECT_EQ(screenDifferences(launcher.emulator, mainScreenOf(launcher, fixture)), "") << "after the answers";
