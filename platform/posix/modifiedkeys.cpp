@@ -78,6 +78,15 @@ static bool numberedKey(int n, ModifiedCodes& codes) {
         codes = functionKey(k + 1);
         return true;
     }
+    // The Linux console's Shift+F3 to Shift+F10 (its F13 to F20; Shift+F1
+    // and Shift+F2 are its F11 and F12).
+    static const int shiftedNumbers[8] = {25, 26, 28, 29, 31, 32, 33, 34};
+    for (int k = 0; k < 8; ++k) {
+        if (shiftedNumbers[k] != n) continue;
+        codes = functionKey(k + 3);
+        codes.alone = codes.shift;
+        return true;
+    }
     return false;
 }
 

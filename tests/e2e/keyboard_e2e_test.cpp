@@ -141,6 +141,7 @@ const AnyKey anyKeys[] = {
     {"F11", "\x1b[23~"},
     {"F12", "\x1b[24~"},
     {"Shift+F5", "\x1b[15;2~"},
+    {"Shift+F5 on the Linux console", "\x1b[28~"},
     {"Alt+F1", "\x1b[1;3P"},
     {"Ctrl+Up", "\x1b[1;5A"},
     {"Shift+Right", "\x1b[1;2C"},

@@ -82,6 +82,8 @@ TEST(KeyDecoder, KeysAndTheBytesTheyUse) {
         {"\x1b[5;5~", extended(132), 6},   // Ctrl+PgUp
         {"\x1b[3;3~", extended(163), 6},   // Alt+Del
         {"\x1b[2;2~", extended(82), 6},    // Shift+Ins: Ins, as the PC has no code of its own
+        {"\x1b[25~", extended(86), 5},     // the Linux console's Shift+F3 ...
+        {"\x1b[34~", extended(93), 5},     // ... and Shift+F10
         {"\x1b[1;65A", extended(72), 7},   // Caps Lock changes no key
         // A character's code, and modifyOtherKeys
         {"\x1b[27u", "\x1b", 5},
