@@ -27,6 +27,13 @@ void cursorMoved(int row, int column);
 void cursorShown(bool visible);
 // The code page 437 form of a text from a file or the keyboard.
 Text displayForm(const Text& text);
+// Of a text's bytes from 'at' on: how many glyphs displayForm makes of
+// them, 'most' at most, and the byte after those, counted without making them.
+struct GlyphSpan {
+    size_t end;
+    size_t glyphs;
+};
+GlyphSpan displaySpan(const Text& text, size_t at, size_t most);
 // Selects the display mode; a mode the display cannot show is a run-time error.
 void switchDisplayMode(int mode);
 

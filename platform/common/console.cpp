@@ -49,11 +49,29 @@ static void layOut(const Text& glyphs, bool advance, bool keepColours = false) {
     cursorMoved(row, column);
 }
 
-void writeText(const Text& text, bool advance) { layOut(displayForm(text), advance); }
+// The layout of a long text shows its first rows up to row 24 (at most
+// 24 rows) and its last 25 rows, and skips whole rows between them
+// (rowsScrolledAway): of such a text only those glyphs are made, with
+// whole rows of its middle left out, which the layout then skips fewer of.
+enum { headGlyphs = (screenRows - 1) * screenColumns, tailGlyphs = (screenRows + 1) * screenColumns };
+
+static Text shownForm(const Text& text) {
+    if (text.length <= headGlyphs + tailGlyphs + screenColumns) return displayForm(text);
+    size_t glyphs = displaySpan(text, 0, text.length).glyphs;
+    if (glyphs <= headGlyphs + tailGlyphs + screenColumns) return displayForm(text);
+    size_t middle = (glyphs - headGlyphs - tailGlyphs) / screenColumns * screenColumns;
+    size_t headEnd = displaySpan(text, 0, headGlyphs).end;
+    size_t tailStart = displaySpan(text, headEnd, middle).end;
+    Text shown = displayForm(Text(text.bytes, headEnd));
+    appendText(shown, displayForm(Text(text.bytes + tailStart, text.length - tailStart)));
+    return shown;
+}
+
+void writeText(const Text& text, bool advance) { layOut(shownForm(text), advance); }
 
 void writeGlyphs(const Text& glyphs, bool advance) { layOut(glyphs, advance); }
 
-void writeTextKeepingColours(const Text& text, bool advance) { layOut(displayForm(text), advance, true); }
+void writeTextKeepingColours(const Text& text, bool advance) { layOut(shownForm(text), advance, true); }
 
 void clearScreen() {
     fillScreen(colour);

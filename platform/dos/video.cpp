@@ -66,3 +66,8 @@ void cursorShown(bool visible) {
 
 // Texts from files and the keyboard are code page 437 already.
 Text displayForm(const Text& text) { return text; }
+
+GlyphSpan displaySpan(const Text& text, size_t at, size_t most) {
+    size_t glyphs = text.length - at < most ? text.length - at : most;
+    return GlyphSpan{at + glyphs, glyphs};
+}

@@ -68,18 +68,24 @@ uint8_t glyphForCodePoint(int32_t point) {
     return '?';
 }
 
+// The bytes of the run of ASCII at 'at': its own glyphs, taken a word at a
+// time, as long names are mostly that.
+static size_t asciiRun(const Text& text, size_t at) {
+    size_t run = at;
+    while (text.length - run >= sizeof(Word) && !holdsNonAscii(wordAt(text.bytes + run))) run += sizeof(Word);
+    while (run < text.length && static_cast<uint8_t>(text.bytes[run]) < 0x80) ++run;
+    return run - at;
+}
+
 Text utf8ToCodePage437(const Text& text) {
     Text glyphs;
     reserveText(glyphs, text.length);  // a glyph is never more than its bytes
     size_t at = 0;
     while (at < text.length) {
-        // A run of ASCII is its own glyphs: appended whole, as long names are mostly that.
-        size_t run = at;
-        while (text.length - run >= sizeof(Word) && !holdsNonAscii(wordAt(text.bytes + run))) run += sizeof(Word);
-        while (run < text.length && static_cast<uint8_t>(text.bytes[run]) < 0x80) ++run;
-        if (run > at) {
-            appendBytes(glyphs, text.bytes + at, run - at);
-            at = run;
+        size_t run = asciiRun(text, at);
+        if (run > 0) {
+            appendBytes(glyphs, text.bytes + at, run);
+            at += run;
             continue;
         }
         uint8_t lead = static_cast<uint8_t>(text.bytes[at]);
@@ -94,6 +100,22 @@ Text utf8ToCodePage437(const Text& text) {
         }
     }
     return glyphs;
+}
+
+GlyphSpan codePage437Span(const Text& text, size_t at, size_t most) {
+    GlyphSpan span = {at, 0};
+    while (span.glyphs < most && span.end < text.length) {
+        size_t run = asciiRun(text, span.end);
+        if (run > 0) {
+            size_t step = run < most - span.glyphs ? run : most - span.glyphs;
+            span.end += step;
+            span.glyphs += step;
+            continue;
+        }
+        span.end += utf8CharacterLength(text.bytes, text.length, span.end);
+        ++span.glyphs;
+    }
+    return span;
 }
 
 size_t encodeUtf8(int32_t point, char* out) {

@@ -1,5 +1,6 @@
 // The console's writing rules, typed-line input and the mouse interface.
 #include "machine.h"
+#include "platform/memory/codepage.h"
 #include "platform/memory/mousedriver.h"
 #include "platform/mouse.h"
 #include "platform/platform.h"
@@ -126,6 +127,41 @@ TEST_F(Console, ALongTextLeavesTheScreenThatItsCharactersWrittenOneByOneLeave) {
         }
         ScreenShot shot = currentScreen();
         SCOPED_TRACE(what);
+        expectRows(shot, expected, 1, 25);
+        EXPECT_EQ(shot.cursorRow * 100 + shot.cursorColumn, expected.cursorRow * 100 + expected.cursorColumn);
+    }
+}
+
+// Of a long text only the glyphs its layout shows are made: the screen is
+// the one the whole text's glyphs leave, for texts of several-byte
+// characters and bytes of no character, at the lengths where the middle
+// that is left out starts, from every kind of start.
+TEST_F(Console, ALongTextOfAnyCharactersShowsWhatAllItsGlyphsShow) {
+    const char* const pieces[] = {"\xC3\xA9", "\xE2\x94\x80", "\xF0\x9F\x98\x80", "\xFF", "\xE2\x94", "ab", "c"};
+    struct Case {
+        int row, column;
+        size_t glyphs;
+    };
+    const Case cases[] = {
+        {1, 1, 4159}, {1, 1, 4161}, {1, 1, 4240}, {24, 1, 4241}, {12, 40, 5000}, {25, 80, 20011}, {3, 2, 100003},
+    };
+    for (const Case& c : cases) {
+        std::string text;
+        for (size_t i = 0; text.size() < 4 * c.glyphs && i < c.glyphs; ++i) text += pieces[(i * 5 + i / 80) % 7];
+        Text whole(text.data(), text.size());
+        Text glyphs = utf8ToCodePage437(whole);
+        SCOPED_TRACE("from " + std::to_string(c.row) + "," + std::to_string(c.column) + ", " +
+                     std::to_string(glyphs.length) + " glyphs of " + std::to_string(text.size()) + " bytes");
+        virtualStart();
+        paintVariedScreen();
+        moveCursor(c.row, c.column);
+        writeGlyphs(glyphs, false);
+        ScreenShot expected = currentScreen();
+        virtualStart();
+        paintVariedScreen();
+        moveCursor(c.row, c.column);
+        writeText(whole, false);
+        ScreenShot shot = currentScreen();
         expectRows(shot, expected, 1, 25);
         EXPECT_EQ(shot.cursorRow * 100 + shot.cursorColumn, expected.cursorRow * 100 + expected.cursorColumn);
     }

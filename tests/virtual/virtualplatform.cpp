@@ -297,6 +297,7 @@ void cursorMoved(int row, int column) {
 }
 void cursorShown(bool) {}
 Text displayForm(const Text& text) { return utf8ToCodePage437(text); }
+GlyphSpan displaySpan(const Text& text, size_t at, size_t most) { return codePage437Span(text, at, most); }
 
 void switchDisplayMode(int mode) {
     if (mode == graphicsMode) {
