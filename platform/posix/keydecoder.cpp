@@ -222,6 +222,31 @@ static DecodedInput cutByPause(const char* bytes, size_t count, bool eightBit) {
     return unfinished(endsInEscape ? count - 1 : count, eightBit ? skippingC1String : skippingString);
 }
 
+static DecodedInput characterInput(const char* bytes, size_t count);
+static size_t introducerLength(const char* bytes, size_t count);
+
+// Alt with a key: ESC and the key's byte, or its UTF-8 character, at once.
+// ESC \ is a stray ST, and ESC ESC an Escape before whatever follows; so
+// is ESC before an 8-bit introducer or a byte that begins no character.
+static DecodedInput altInput(const char* bytes, size_t count) {
+    char key[4];
+    size_t keyLength = 0;
+    DecodedInput decoded = byteKey(escape);
+    if (static_cast<uint8_t>(bytes[1]) >= 0x80) {
+        if (introducerLength(bytes + 1, count - 1) > 0) return decoded;
+        DecodedInput character = characterInput(bytes + 1, count - 1);
+        if (character.outcome == inputNeedsMore) return character;
+        if (character.keyLength < 2) return decoded;
+        decoded = keyOf(character.key, character.keyLength, character.length + 1);
+    } else if (bytes[1] != '\\' && keyOfAltByte(static_cast<uint8_t>(bytes[1]), key, keyLength)) {
+        decoded = keyOf(key, keyLength, 2);
+    } else {
+        return decoded;
+    }
+    decoded.alt = true;
+    return decoded;
+}
+
 static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequence* table, size_t tableSize,
                                 bool eightBit) {
     TableMatch match = matchTable(bytes, count, table, tableSize);
@@ -235,13 +260,7 @@ static DecodedInput escapeInput(const char* bytes, size_t count, const KeySequen
     if (stringIntroducer(bytes[1])) return controlString(bytes, count, eightBit);
     if (bytes[1] >= 0x20 && bytes[1] <= 0x2F) return escapeSequence(bytes, count);
     if (match.couldGrow) return outcome(inputNeedsMore, 0);
-    // ESC \ is a stray ST, and ESC ESC an Escape before whatever follows.
-    char key[4];
-    size_t keyLength = 0;
-    if (bytes[1] == '\\' || !keyOfAltByte(static_cast<uint8_t>(bytes[1]), key, keyLength)) return byteKey(escape);
-    DecodedInput decoded = keyOf(key, keyLength, 2);
-    decoded.alt = true;
-    return decoded;
+    return altInput(bytes, count);
 }
 
 size_t skipSequenceRest(const char* bytes, size_t count, SkipState& state) {
@@ -329,7 +348,8 @@ DecodedInput decodeInput(const char* bytes, size_t count, const KeySequence* tab
     else
         decoded = characterInput(bytes, count);
     if (decoded.outcome != inputNeedsMore || !pauseSeen) return decoded;
-    // A lone ESC is the Escape key; a sequence cut short is nobody's keys.
-    if (first == escape && count > 1) return cutByPause(bytes, count, false);
+    // A lone ESC is the Escape key, and so is one before a character cut
+    // short; a sequence cut short is nobody's keys.
+    if (first == escape && count > 1 && static_cast<uint8_t>(bytes[1]) < 0x80) return cutByPause(bytes, count, false);
     return byteKey(first);
 }

@@ -120,6 +120,9 @@ TEST(KeyDecoder, KeysAndTheBytesTheyUse) {
         {"\x1b[98;3u", extended(48), 7},
         {"\x1b[233;3u", "\xC3\xA9", 8},  // Alt with a key the PC has no code for: the key alone
         {"\x1b\\", "\x1b", 1},        // a stray ST is no Alt with a key
+        {"\x1b\xC3\xA9", "\xC3\xA9", 3},  // Alt+é: é, as the PC has no code for it
+        {"\x1b\xC2\x9b" "A", "\x1b", 1},  // an Escape before an 8-bit CSI
+        {"\x1b\xC3" "A", "\x1b", 1},       // before a byte that begins no character
         {"\x1b\x1b", "\x1b", 1},
         {"\xC3\xA9", "\xC3\xA9", 2},
         {"\xE2\x82\xAC!", "\xE2\x82\xAC", 3},
