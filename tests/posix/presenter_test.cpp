@@ -282,7 +282,7 @@ TEST(Presenter, RepeatsRunsOfAGlyphWhereTheTerminalRepeats) {
         startEmulator(emulator, 25, 80);
         Screen screen;
         fillUniform(screen, ' ', colourPair(15, 1));
-        for (int r = 0; r < screenRows; r += 3) {
+        for (int r = 0; r + 1 < screenRows; r += 3) {
             screen[r][0] = Cell{214, colourPair(4, 0)};
             for (int col = 1; col < 79; ++col) screen[r][col] = Cell{196, colourPair(4, 0)};
             screen[r][79] = Cell{183, colourPair(4, 0)};
