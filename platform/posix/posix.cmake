@@ -49,14 +49,16 @@ target_link_libraries(orvikpos PRIVATE
 # The program needs no C++ runtime library: no exceptions, no run-time type
 # information, no guards around local statics (it has one thread), its own
 # operator new over malloc, and libstdc++ left out of the link. The tests
-# link the same objects into programs that keep the library.
-set(ORVIK_PROGRAM_TARGETS orvik_text orvik_system orvik_memory_display orvik_posix_files
-    orvik_posix_graphics orvik_posix_terminal orvikpos)
-foreach(target ${ORVIK_PROGRAM_TARGETS})
-  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
-endforeach()
-# The sanitizers' run-time libraries need it.
+# link the same objects into programs that keep the library. Under the
+# sanitizers the library stays (their run-time needs it), and so do the
+# exceptions: the virtual platform's error trap throws through the system's
+# frames, whose texts the leak check then sees freed.
 if(NOT ORVIK_SANITIZE)
+  set(ORVIK_PROGRAM_TARGETS orvik_text orvik_system orvik_memory_display orvik_posix_files
+      orvik_posix_graphics orvik_posix_terminal orvikpos)
+  foreach(target ${ORVIK_PROGRAM_TARGETS})
+    target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+  endforeach()
   target_link_options(orvikpos PRIVATE -nodefaultlibs)
   target_link_libraries(orvikpos PRIVATE -lc -lgcc)
 endif()
