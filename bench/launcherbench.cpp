@@ -622,7 +622,9 @@ int main(int argc, char** argv) {
     std::vector<Program> menus = {program("dialog --menu", menuArguments("/usr/bin/dialog"), true),
                                   program("whiptail --menu", menuArguments("/usr/bin/whiptail"), true)};
     std::string out = "The anchor's screen is the launcher's, cell for cell (glyphs and colours; the first screen "
-                      "and two folder switches), checked before the figures.\n\n";
+                      "and two folder switches), checked before the figures. It also sends the " +
+                      std::to_string(anchor.environment.empty() ? 0 : anchor.environment[0].size() - 19) +
+                      " bytes of the graphics probe that the launcher sent with its first screen.\n\n";
     std::vector<const Program*> programs = {&ours, &anchor};
     for (const Program& p : menus) {
         if (p.missing.empty()) programs.push_back(&p);
