@@ -61,12 +61,17 @@ int32_t glyphOf(BlockGlyphs glyphs, int pattern) {
 // Frame row y of the first part row of 'partRow' among cellRows x rows part rows.
 int partRowTop(int partRow, int rows, int cellRows) { return graphicsHeight * partRow / (cellRows * rows); }
 
+// Called with a constant count, so that the loop unrolls: most of a frame's
+// cost in the full fan, where few cells are of one colour.
+inline void countPixels(uint8_t (&pixels)[16], const uint8_t* line, int count) {
+    for (int x = 0; x < count; ++x) ++pixels[line[x]];
+}
+
 // Eight pixels of one colour, the usual case, are counted at once; only
 // the cells marked are counted.
 void countCellRow(const FramePixels& frame, int row, int cellRows, PartGrid grid, const bool (&counted)[screenColumns],
                   PartCounts (&counts)[screenColumns]) {
     memset(counts, 0, sizeof counts);
-    int shift = grid.columns == 2 ? 2 : 3;  // a pixel's part column is x / (8 / columns)
     for (int partRow = 0; partRow < grid.rows; ++partRow) {
         int top = partRowTop(row * grid.rows + partRow, grid.rows, cellRows);
         int bottom = partRowTop(row * grid.rows + partRow + 1, grid.rows, cellRows);
@@ -80,9 +85,12 @@ void countCellRow(const FramePixels& frame, int row, int cellRows, PartGrid grid
                 if (eight == line[0] * 0x0101010101010101ull) {
                     for (int part = 0; part < grid.columns; ++part)
                         pixels[part][line[0]] = static_cast<uint8_t>(pixels[part][line[0]] + 8 / grid.columns);
-                    continue;
+                } else if (grid.columns == 1) {
+                    countPixels(pixels[0], line, cellPixelWidth);
+                } else {
+                    countPixels(pixels[0], line, cellPixelWidth / 2);
+                    countPixels(pixels[1], line + cellPixelWidth / 2, cellPixelWidth / 2);
                 }
-                for (int x = 0; x < cellPixelWidth; ++x) ++pixels[x >> shift][line[x]];
             }
         }
     }
