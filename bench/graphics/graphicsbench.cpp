@@ -25,7 +25,7 @@
 
 namespace {
 
-enum { cellWidth = 10, cellHeight = 20, framesPerSecond = 30 };
+enum { cellWidth = 10, cellHeight = 20, framesPerSecond = 20 };
 
 double secondsNow() {
     struct timespec now;
@@ -244,7 +244,7 @@ void framesAfterLines(Presenters& p) {
         printRow(presenterNames[presenter], table[presenter]);
 }
 
-// A frame every 1/30 s of lines at the given rate: what each presenter
+// A frame every 1/20 s of lines at the given rate: what each presenter
 // sends per frame once the fan has filled, and its first frame; for the
 // launcher's sixel and kitty frames, the least those frames can be too.
 void pacedFrames(Presenters& p, double linesASecond, const char* rateName) {

@@ -24,8 +24,11 @@
 
 enum GraphicsPresenter { kittyImages, sixelImages, blockCells };
 
+// 20 frames a second: the fan builds up at the lines' pace whatever the
+// frame rate, and each frame costs the launcher a look at the whole picture
+// and the terminal a redraw of it, which at 30 cost both half as much again.
 enum {
-    frameInterval = 33,
+    frameInterval = 50,
     turnInterval = 100,  // microseconds: often enough to keep a fast terminal fed, rare enough for the lines
     guessedCellWidth = 10,
     guessedCellHeight = 20,

@@ -60,8 +60,8 @@ bool replayUntilShown(PixelReplay& replay, long limit, long& fewestMismatched) {
 
 enum Protocol { sixel, kitty };
 
-// A frame interval's lines at the launcher's pace, 8000 a second and 30 frames a second.
-const long firstBurst = 8000 * 33 / 1000;
+// A frame interval's lines at the launcher's pace, 8000 a second and 20 frames a second.
+const long firstBurst = 8000 * 50 / 1000;
 
 // Every frame in the output painted over the picture in turn; the lines that each frame shows.
 std::vector<long> linesOfEachFrame(const std::string& written, size_t from, Protocol protocol, int cellHeight,
