@@ -44,6 +44,8 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
          {{5, "99999999"}, {4, "cccccccc"}, {10, "cccccccc"}}, 0x2580, 9, 12},
         {"solid bright, 16 backgrounds", halfBlocks, 16, 1, 1, {{19, "eeeeeeee"}}, 0x20, 14, 14},
         {"solid bright, 8 backgrounds", halfBlocks, 8, 1, 1, {{19, "eeeeeeee"}}, 0x2588, 14, 0},
+        {"each pixel of mixed rows counted", halfBlocks, 16, 1, 1, {{9, "99999cc."}, {10, "ccc.3333"}}, 0x2580, 9,
+         3},
         {"a thin line is outvoted", halfBlocks, 16, 1, 1, {{9, "........"}, {1, "aaaaaaaa"}, {9, "........"}}, 0x20,
          0, 0},
         {"a cell of the fifth row, last column", halfBlocks, 16, 5, 80, {{10, "aaaaaaaa"}, {10, "dddddddd"}}, 0x2580,
@@ -63,6 +65,7 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
         {"bright as its dark twin", wholeCells, 8, 1, 1, {{19, "eeeeeeee"}}, 0x20, 6, 6},
         {"bright and dark twins together outvote black", wholeCells, 8, 1, 1,
          {{6, "99999999"}, {7, "11111111"}, {6, "........"}}, 0x20, 1, 1},
+        {"mixed bright and dark twins", wholeCells, 8, 1, 1, {{19, "1999222."}}, 0x20, 1, 1},
         {"dark grey is black", wholeCells, 8, 1, 1, {{19, "88888888"}}, 0x20, 0, 0},
         {"bright kept with 16 backgrounds", wholeCells, 16, 3, 40, {{19, "cccccccc"}}, 0x20, 12, 12},
     };
