@@ -16,7 +16,7 @@
 #include "residentplan.h"
 
     .globl swapPlan, swapAndExecute, answerFail, answerBreak, ignoreBreakKey, previousBreak, previousBreakKey
-    .globl userBreak, swapFailed, undoSwapOut
+    .globl userBreak, swapFailed, undoSwapOut, takePendingBreak
 
 // INT 24h for the run: Fail.
 answerFail:
@@ -56,7 +56,8 @@ swapAndExecute:
     movw $2, swapPlan+outcome   // the block cannot shrink: no command
     call undoSwapOut
     jmp returned
-2:  call setPreviousHandlers
+2:  call takePendingBreak
+    call setPreviousHandlers
     movw $0x4b00, %ax
     movw $swapPlan+interpreter, %dx
     movw $swapPlan+execBlock, %bx
@@ -118,6 +119,19 @@ checksum:
     loop 1b
     movw %dx, %ax
 2:  ret
+
+// A break DOS noted while the launcher ran but has not acted on yet is
+// taken now, while the launcher is the running program and the break
+// handler its own, which lets it go: a console write is where DOS looks
+// for one whatever BREAK is set to. Left pending, it would be found by the
+// command, or by the interpreter of the main screen's own "cd", which is
+// ended by it and the launcher with it. A backspace at the start of a line,
+// where every command's and "cd"'s output begins, moves nothing.
+takePendingBreak:
+    movw $0x0208, %ax
+    movb %al, %dl
+    int $0x21
+    ret
 
 // BX paragraphs for our block; CF on failure.
 resizeBlock:

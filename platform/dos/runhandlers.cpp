@@ -20,6 +20,10 @@
 // ones DOS then checks in), and INT 1Bh, the BIOS's Ctrl-Break call, its
 // own, so that no break is left pending for a later command either. A
 // command gets both as they were (the resident part sets them around EXEC).
+// A DOS can still note a break typed while the launcher runs and act on it
+// at the next console write; before each EXEC and at the end one is made
+// while the handler is the launcher's, so that none is left for a command
+// or for the interpreter the launcher returns to.
 #include "runhandlers.h"
 #include "interrupt.h"
 #include "segments.h"
@@ -69,6 +73,17 @@ static uint32_t ownHandler(void (*handler)()) {
     return static_cast<uint32_t>(programSegment()) << 16 | static_cast<uint16_t>(reinterpret_cast<uintptr_t>(handler));
 }
 
+// A break DOS noted but has not acted on is taken while the handler is
+// still the launcher's (resident.S says why a console write): the
+// interpreter the launcher returns to would otherwise find it. A backspace
+// at the start of the line the exit screen leaves the cursor on moves
+// nothing.
+static void takePendingBreak() {
+    Registers r = registersFor(0x0208);
+    r.dx = 0x08;
+    callInterrupt(0x21, r);
+}
+
 void installRunHandlers() {
     if (installed) return;
     keepVector(breakVector, previousBreak);
@@ -86,6 +101,7 @@ uint32_t previousCriticalErrorVector() { return installed ? previousCritical : c
 
 void restoreRunHandlers() {
     if (!installed) return;
+    takePendingBreak();
     setVector(criticalErrorVector, previousCritical);
     setBreakSetting(userBreak);
     setVector(breakKeyVector, keptVector(previousBreakKey));
