@@ -71,16 +71,9 @@ if(ORVIK_DOSBOX_X)
   # raises breaks through SPY where DOSBox would not find them: DOSBox-X
   # finds them itself.
   add_dos_scenarios(dosx_scenarios dosx
-      "-DosBreak.*:DosBoxXBreak.*:DosLauncher.StartUpWritesItsMessagesFromTheCursorDosLeftAndFindsTheMouse:DosLauncher.ACommandsOutputIsClearedByTheRedrawWhenItReturns:DosLauncher.AnEmptyCommandStartsTheInterpreterForTheUser:DosLauncher.TheInterpreterIsComspecOrElseCommandComInTheRoot"
+      "-DosBreak.*:DosLauncher.StartUpWritesItsMessagesFromTheCursorDosLeftAndFindsTheMouse:DosLauncher.ACommandsOutputIsClearedByTheRedrawWhenItReturns:DosLauncher.AnEmptyCommandStartsTheInterpreterForTheUser:DosLauncher.TheInterpreterIsComspecOrElseCommandComInTheRoot"
       ${ORVIK_DOS_TESTS} ${ORVIK_DOSBOX_X_TESTS}
       ${ORVIK_DOSBOX_X_DIR}/rundosboxx.cpp)
-  # Ctrl-Break and Ctrl-C pressed while the launcher runs: DOSBox-X keeps
-  # the break pending past the launcher's INT 1Bh and BREAK OFF, and DOS
-  # acts on it at the next command the launcher runs, its own "cd" included
-  # (docs/reliability.md). Marked to fail until the launcher holds there;
-  # then the mark goes.
-  gtest_discover_tests(dosx_scenarios DISCOVERY_MODE PRE_TEST TEST_PREFIX "dosx." TEST_FILTER "DosBoxXBreak.*"
-      PROPERTIES TIMEOUT 240 LABELS dos WILL_FAIL TRUE)
   target_compile_definitions(dosx_scenarios PRIVATE ORVIK_NODE="${ORVIK_NODE}"
       ORVIK_DOSBOX_X_RUNNER="${ORVIK_DOSBOX_X_DIR}/run.js")
 endif()

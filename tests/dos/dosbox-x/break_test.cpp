@@ -30,7 +30,8 @@ std::string breakDrive(const std::string& scenario, const std::string& command) 
 }
 
 // The keys typed at the prompt (third key check: C, 9, then the line) and
-// what they save into shortcut 9: the breaks type nothing.
+// what they save into shortcut 9: the breaks type nothing. The editor's
+// list comes back after the save; 0 leaves it for the main screen.
 const char* const typedAtPrompt = "keys X^b^cY^rZ^b^cW^r";
 
 void expectSavedAtPrompt(const std::string& drive, const std::string& command) {
@@ -53,7 +54,7 @@ TEST(DosBoxXBreak, AtEachPointTheLauncherGoesOnAndEndsThroughItsExitScreen) {
         std::vector<std::string> steps;
     } cases[] = {
         {"MainScreen", "T 1 SEEN.DMP", "", {"after POS\\SEEN.DMP", "keys ^b^c"}},
-        {"Prompt", "t 3 PROMPT.DMP", "C9", {"after POS\\PROMPT.DMP", typedAtPrompt, "after-change POS\\TOOLS.DAT"}},
+        {"Prompt", "t 3 PROMPT.DMP", "C9", {"after POS\\PROMPT.DMP", typedAtPrompt, "after-change POS\\TOOLS.DAT", "keys 0"}},
         {"Screensaver", "T 1 SEEN.DMP", "",
          {"after POS\\SEEN.DMP", "keys ^e", "after-mode graphics", "keys ^b", "keys x", "after-mode text"}},
         // The file swap's read-back is the slowest: the break comes as the
@@ -78,7 +79,7 @@ TEST(DosBoxXBreak, AtEachPointTheLauncherGoesOnAndEndsThroughItsExitScreen) {
             expectSavedAtPrompt(drive, "SNAP WAIT.DMP");
             expectMainScreen(main, 1, 8);
             EXPECT_EQ(rowText(main, 9).substr(51, 5), "9 ZW ");
-            expectMainScreen(main, 1, 25 - 15);
+            expectRows(main, expectedFixtureScreen(1, main), 10, screenRows);
         } else {
             expectMainScreen(main, 1);
         }
@@ -91,7 +92,8 @@ TEST(DosBoxXBreak, AtEachPointTheLauncherGoesOnAndEndsThroughItsExitScreen) {
 // All of it in one run with each swap method, and a hundred commands that
 // each leave a Ctrl-C ahead of the key of the next, for DOS to find as the
 // command ends (the typing is the batch file's last line: a break found
-// between its lines would stop it).
+// between its lines would stop it). FREE comes after SNAPAT, which stays
+// resident.
 TEST(DosBoxXBreak, AHundredCommandsAndBreaksAtEachPointGiveEveryByteBackWithEachSwapMethod) {
     struct Case {
         const char* name;
@@ -101,10 +103,10 @@ TEST(DosBoxXBreak, AHundredCommandsAndBreaksAtEachPointGiveEveryByteBackWithEach
         SCOPED_TRACE(c.name);
         std::string drive = breakDrive(scenarioName() + c.name, "AGAIN");
         writeFile(onDrive(drive, "POS\\AGAIN.BAT"), "@COUNT COUNT.TXT 100\r\n@IF NOT ERRORLEVEL 1 KEYS ^x2E038\r\n");
-        std::vector<std::string> lines = {"BREAK ON", "SET TEMP=C:\\TMP", "FREE BEFORE.TXT", "SNAPAT t 3 PROMPT.DMP",
+        std::vector<std::string> lines = {"BREAK ON", "SET TEMP=C:\\TMP", "SNAPAT t 3 PROMPT.DMP", "FREE BEFORE.TXT",
                                           "KEYS C9", "ORVIKPOS", recordExitStatus, "SNAP EXIT.DMP", "FREE AFTER.TXT"};
         std::vector<std::string> steps = {
-            "after POS\\PROMPT.DMP", typedAtPrompt, "after-change POS\\TOOLS.DAT",        // the prompt
+            "after POS\\PROMPT.DMP", typedAtPrompt, "after-change POS\\TOOLS.DAT", "keys 0",  // the prompt
             "keys ^b^c",                                                                 // the main screen
             "keys ^e", "after-mode graphics", "keys ^b", "keys x", "after-mode text",    // the screensaver
             "keys 8", "after POS\\COUNT.TXT 3",                                          // a hundred commands
