@@ -172,8 +172,11 @@ void releaseMouseButtons() {
 
 bool keyQueued() { return keyCount > 0; }
 
+// A key waits while a press no status query has seen is in force: each
+// pass looks at the mouse before it takes a key, and a key taken first would
+// start its command, whose hand-over lets the unseen click go.
 Text takeQueuedKey() {
-    if (keyCount == 0) return Text();
+    if (keyCount == 0 || (pressUnseen && mousePointerShown())) return Text();
     QueuedKey& key = keys[keyHead];
     Text text(key.bytes, key.length);
     keyHead = (keyHead + 1) % keyQueueSize;

@@ -1,8 +1,10 @@
 // Shortcuts run through the command interpreter on a real terminal: over
 // the main screen, by key and by click, and back to a fresh screen.
 #include <gtest/gtest.h>
+#include <fstream>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -78,6 +80,45 @@ TEST(CommandsOnATerminal, ClicksRunTheShortcutUnderThePointerAndNothingElsewhere
         }
         unlink(marker.c_str());
     }
+    EXPECT_FALSE(launcher.ended);
+    stopLauncher(launcher);
+    removeFixture(fixture);
+}
+
+// Whether the process waits to write to its terminal: in write() on
+// descriptor 1, or polling that one descriptor for room.
+static bool waitsToWrite(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string first, second;
+    file >> number >> std::hex >> first >> second;
+    if (number == SYS_write) return first == "0x1";
+#ifdef SYS_poll
+    if (number == SYS_poll) return second == "0x1";
+#endif
+    return number == SYS_ppoll && second == "0x1";
+}
+
+// A click and a key that arrive while a pass is between its look at the
+// mouse and its key: the terminal's output held stops the launcher in the
+// pass's first write, the screen brought up to date as it asks for the
+// mouse's state after the clock's next second, having read before it.
+TEST(CommandsOnATerminal, AKeyAfterAClickReadLateInAPassWaitsForTheClick) {
+    Fixture fixture = standardFixture();
+    fixture.shortcuts[0].commands[2] = "touch Alpha-key3";
+    writeShortcutFile(fixture, 1);
+    Launcher launcher;
+    ASSERT_TRUE(startAtMainScreen(launcher, fixture));
+    pumpFor(launcher, 50);
+    ASSERT_EQ(tcflow(launcher.slave, TCOOFF), 0);
+    int64_t until = millisecondsNow() + 3000;
+    while (!waitsToWrite(launcher.pid) && millisecondsNow() < until) usleep(1000);
+    ASSERT_TRUE(waitsToWrite(launcher.pid)) << "the launcher never wrote the clock's next second";
+    clickAt(launcher, 7, 1);
+    typeKeys(launcher, "3");
+    tcflow(launcher.slave, TCOON);
+    EXPECT_TRUE(waitForFile(launcher, fixture.folder + "/Alpha-key3"));
+    EXPECT_TRUE(fileExists(ran(fixture, 1))) << "the click before the key";
     EXPECT_FALSE(launcher.ended);
     stopLauncher(launcher);
     removeFixture(fixture);
