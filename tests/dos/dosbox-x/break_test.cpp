@@ -13,6 +13,11 @@
 
 namespace {
 
+// A run ends as soon as its steps are done (about 10 s alone); the bound
+// only has to outlast a machine busy with every other scenario at once,
+// and three runs of a test must fit in its ctest time-out.
+const int breakRunSeconds = 75;
+
 bool shownOnSomeRow(const ScreenShot& shot, const std::string& text) {
     for (int row = 1; row <= screenRows; ++row)
         if (rowText(shot, row).find(text) != std::string::npos) return true;
@@ -69,7 +74,7 @@ TEST(DosBoxXBreak, AtEachPointTheLauncherGoesOnAndEndsThroughItsExitScreen) {
         for (const char* line : {"ORVIKPOS", recordExitStatus, "SNAP EXIT.DMP"}) lines.push_back(line);
         std::vector<std::string> steps = c.steps;
         for (const char* step : {"keys 1", "after POS\\MAIN.DMP 4009", "keys q"}) steps.push_back(step);
-        DosBoxRun run = runDosBoxTyping(drive, lines, steps, "xms=false\nems=false", 30);
+        DosBoxRun run = runDosBoxTyping(drive, lines, steps, "xms=false\nems=false", breakRunSeconds);
         if (!run.finished) {
             ADD_FAILURE() << "the launcher did not go on through the steps:\n" << run.log;
             continue;
@@ -112,7 +117,7 @@ TEST(DosBoxXBreak, AHundredCommandsAndBreaksAtEachPointGiveEveryByteBackWithEach
             "keys 8", "after POS\\COUNT.TXT 3",                                          // a hundred commands
             "keys 1", "after POS\\MAIN.DMP 4009", "keys ^b",                             // as one ends
             "keys @1", "after POS\\FOLDER2.DMP 4009", "keys q"};
-        DosBoxRun run = runDosBoxTyping(drive, lines, steps, c.dosSettings, 30);
+        DosBoxRun run = runDosBoxTyping(drive, lines, steps, c.dosSettings, breakRunSeconds);
         if (!run.finished) {
             ADD_FAILURE() << "the launcher did not go on through the steps:\n" << run.log;
             continue;

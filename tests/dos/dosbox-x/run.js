@@ -72,8 +72,14 @@ function chords(text) {
   return result;
 }
 
+// A PC's keyboard routine empties its buffer at a Ctrl-Break, as DOSBox-X's
+// does: keys typed before one must have been read by then, or they are gone
+// (a loaded machine runs the emulated one slower than the clock on the wall).
+const settleBeforeBreak = 400;
+
 async function type(ci, text) {
   for (const chord of chords(text)) {
+    if (chord.includes(keyCode.pause)) await sleep(settleBeforeBreak);
     for (const code of chord) ci.sendKeyEvent(code, true);
     await sleep(40);
     for (const code of [...chord].reverse()) ci.sendKeyEvent(code, false);
