@@ -165,3 +165,5 @@ FloppyEntry floppyEntry(const std::string& image, const std::string& name83) {
     }
     return {-1, -1};
 }
+
+const SwapMethod swapMethods[3] = {{"Xms", ""}, {"Ems", "xms=false"}, {"File", "xms=false\nems=false"}};

@@ -26,6 +26,14 @@ void writeShortcutFile(const std::string& drive, const FixtureFolder& folder);
 // was 1 or more, and what it recorded: DOSBox creates the redirected file
 // before it tests the condition, so only the file's text tells.
 extern const char* const recordExitStatus;
+
+// The three ways the launcher swaps itself out for a command, each by the
+// emulator's settings that leave it the first the launcher finds.
+struct SwapMethod {
+    const char* name;
+    const char* dosSettings;
+};
+extern const SwapMethod swapMethods[3];
 bool exitStatusWasOne(const std::string& drive);
 
 // The running test's name, for the drive of its scenario.

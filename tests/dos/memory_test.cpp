@@ -184,11 +184,7 @@ TEST(DosMemory, WithNoWayBackTheLauncherEndsWithADosMessage) {
 // has every byte of conventional memory, XMS and EMS back that it had
 // before it started; no swap file is left.
 TEST(DosMemory, AHundredCommandsGiveEveryByteBackWithEachSwapMethod) {
-    struct Case {
-        const char* name;
-        const char* dosSettings;
-    } cases[] = {{"Xms", ""}, {"Ems", "xms=false"}, {"File", "xms=false\nems=false"}};
-    for (const Case& c : cases) {
+    for (const SwapMethod& c : swapMethods) {
         SCOPED_TRACE(c.name);
         std::string drive = launcherDriveWith(scenarioName() + c.name, "AGAIN");
         std::filesystem::create_directory(onDrive(drive, "TMP"));

@@ -100,11 +100,7 @@ TEST(DosBoxXBreak, AtEachPointTheLauncherGoesOnAndEndsThroughItsExitScreen) {
 // between its lines would stop it). FREE comes after SNAPAT, which stays
 // resident.
 TEST(DosBoxXBreak, AHundredCommandsAndBreaksAtEachPointGiveEveryByteBackWithEachSwapMethod) {
-    struct Case {
-        const char* name;
-        const char* dosSettings;
-    } cases[] = {{"Xms", ""}, {"Ems", "xms=false"}, {"File", "xms=false\nems=false"}};
-    for (const Case& c : cases) {
+    for (const SwapMethod& c : swapMethods) {
         SCOPED_TRACE(c.name);
         std::string drive = breakDrive(scenarioName() + c.name, "AGAIN");
         writeFile(onDrive(drive, "POS\\AGAIN.BAT"), "@COUNT COUNT.TXT 100\r\n@IF NOT ERRORLEVEL 1 KEYS ^x2E038\r\n");
