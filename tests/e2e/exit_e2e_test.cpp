@@ -198,37 +198,6 @@ TEST(ExitOnATerminal, NoFoldersFileGivesTheErrorScreenThenTheExitScreen) {
     removeFixture(fixture);
 }
 
-TEST(ExitOnATerminal, WithoutATerminalItSaysSoAndDrawsNothing) {
-    int output[2], errors[2];
-    ASSERT_EQ(pipe(output), 0);
-    ASSERT_EQ(pipe(errors), 0);
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(output[1], 1);
-        dup2(errors[1], 2);
-        close(output[0]);
-        close(errors[0]);
-        char* argv[] = {const_cast<char*>(ORVIKPOS_BINARY), nullptr};
-        execv(ORVIKPOS_BINARY, argv);
-        _exit(127);
-    }
-    close(output[1]);
-    close(errors[1]);
-    std::string written, said;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(output[0], buffer, sizeof buffer)) > 0) written.append(buffer, static_cast<size_t>(n));
-    while ((n = read(errors[0], buffer, sizeof buffer)) > 0) said.append(buffer, static_cast<size_t>(n));
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    EXPECT_EQ(written, "");
-    ASSERT_FALSE(said.empty());
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
-    close(output[0]);
-    close(errors[0]);
-}
-
 namespace {
 
 struct PipedRun {
@@ -266,6 +235,14 @@ PipedRun runPiped(const std::vector<std::string>& arguments) {
 }
 
 }  // namespace
+
+TEST(ExitOnATerminal, WithoutATerminalItSaysSoAndDrawsNothing) {
+    PipedRun run = runPiped({});
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+    EXPECT_EQ(run.written, "");
+    ASSERT_FALSE(run.said.empty());
+    EXPECT_EQ(run.said.find('\n'), run.said.size() - 1) << run.said;
+}
 
 // --help and --version answer on stdout with status 0 without a terminal;
 // on one, they leave it untouched. Any other argument is not read.
