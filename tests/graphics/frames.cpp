@@ -68,7 +68,7 @@ static int roundedHalfDown(long numerator, long denominator) {
     return static_cast<int>(2 * rest > denominator ? whole + 1 : whole);
 }
 
-static void rasterise(Picture& picture, int x1, int y1, int x2, int y2, int colour) {
+void rasterise(Picture& picture, int x1, int y1, int x2, int y2, int colour) {
     int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
     int stepX = x2 >= x1 ? 1 : -1, stepY = y2 >= y1 ? 1 : -1;
     int steps = std::max(dx, dy);

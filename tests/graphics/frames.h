@@ -31,6 +31,8 @@ std::vector<SequenceLine> sequenceLines(int count);
 // on the shorter axis at every step of the longer one (a tie goes to the pixel
 // nearer the start), only the part on the screen kept.
 Picture rasterisedLines(const std::vector<SequenceLine>& lines);
+// One line by the same rule, from and to anywhere.
+void rasterise(Picture& picture, int x1, int y1, int x2, int y2, int colour);
 
 // A fresh program run per test, with its settings files in place.
 class ScreensaverFrames : public Machine {
