@@ -19,7 +19,7 @@
 
 namespace {
 
-enum { measuredMilliseconds = 3000 };
+enum { measuredMilliseconds = 5000 };
 
 int64_t millisecondsNow() {
     struct timespec now;
@@ -112,9 +112,17 @@ void finish(Terminal& terminal) {
     close(terminal.master);
 }
 
-// The process's CPU time so far, in seconds, from /proc.
+// The process's CPU time so far, in seconds: the scheduler's own count in
+// nanoseconds where the kernel keeps it, else /proc's clock ticks.
 double cpuSeconds(pid_t pid) {
-    std::string path = "/proc/" + std::to_string(pid) + "/stat";
+    std::string path = "/proc/" + std::to_string(pid) + "/schedstat";
+    if (FILE* file = fopen(path.c_str(), "r")) {
+        unsigned long long nanoseconds = 0;
+        int read = fscanf(file, "%llu", &nanoseconds);
+        fclose(file);
+        if (read == 1 && nanoseconds > 0) return double(nanoseconds) / 1e9;
+    }
+    path = "/proc/" + std::to_string(pid) + "/stat";
     FILE* file = fopen(path.c_str(), "r");
     if (file == nullptr) return 0;
     char text[1024];
@@ -213,9 +221,9 @@ void pacedThroughPseudoTerminal(const char* launcher) {
     printf("typed 0.3 s after the answers (goal: the first frame, with the first burst of lines, within\n");
     printf("50 ms; a lone Escape is a key after the 40 ms that tell it from a sequence, longer while an\n");
     printf("answer is still due, as from a terminal that never answers); frames are counted by their\n");
-    printf("synchronised-update marks over %d s from 0.3 s later; the launcher's CPU from /proc (clock\n",
+    printf("synchronised-update marks over %d s from 0.3 s later; the launcher's CPU from the\n",
            measuredMilliseconds / 1000);
-    printf("ticks of 10 ms, so 0.3 %% is the smallest step). Goals: at most 1.5 %% of a core in half\n");
+    printf("scheduler's count in /proc/PID/schedstat (nanoseconds). Goals: at most 1.5 %% of a core in half\n");
     printf("blocks and 6 %% with sixel frames; sixel and kitty bytes at most 2 x the least (the\n");
     printf("encoder's table above).\n\n");
     printf("| terminal | Esc to first frame begun / ended (ms) | frames a second | bytes a frame | bytes a second | CPU (%% of a core) |\n");
