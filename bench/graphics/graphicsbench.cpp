@@ -213,7 +213,7 @@ void blank(Presenters& p) {
     for (int presenter = 0; presenter < presenterCount; ++presenter)
         for (int row = 0; row < screenRows; ++row)
             for (int column = 0; column < screenColumns; ++column)
-                p.cells[presenter][row][column] = p.shownCells[presenter][row][column] = BlockCell{0x20, 0, 0};
+                p.cells[presenter][row][column] = p.shownCells[presenter][row][column] = BlockCell{0x20, 0, 0, 0};
 }
 
 // The frame after 1, 100, 1000 and 10000 lines, each against the one before.

@@ -300,6 +300,33 @@ static bool sameBlock(const BlockCell& a, const BlockCell& b) {
     return a.codePoint == b.codePoint && a.foreground == b.foreground && a.background == b.background;
 }
 
+static uint8_t blockColour(const BlockCell& cell) { return static_cast<uint8_t>(cell.background << 4 | cell.foreground); }
+
+// A blank shows no foreground and a full block no background: those keep
+// the colour shown.
+static BlockCell withUnseenColourKept(BlockCell cell, const ShownScreen& shown) {
+    if (!shown.colourKnown) return cell;
+    if (cell.codePoint == ' ') cell.foreground = shown.colour & 15;
+    if (cell.codePoint == fullBlockCodePoint) cell.background = shown.colour >> 4;
+    return cell;
+}
+
+static int coloursChanged(const BlockCell& cell, const ShownScreen& shown) {
+    if (!shown.colourKnown) return 2;
+    return (cell.foreground != (shown.colour & 15)) + (cell.background != (shown.colour >> 4));
+}
+
+// Most cells of a frame change colour, and the colour sequences are most of
+// its bytes: of the forms that look alike, the one that changes fewer of
+// the colours shown is written.
+static BlockCell cheapestForm(const BlockCell& cell, const ShownScreen& shown) {
+    BlockCell plain = withUnseenColourKept(cell, shown);
+    if (cell.swappedCodePoint == 0) return plain;
+    BlockCell swapped =
+        withUnseenColourKept(BlockCell{cell.swappedCodePoint, cell.background, cell.foreground, 0}, shown);
+    return coloursChanged(swapped, shown) < coloursChanged(plain, shown) ? swapped : plain;
+}
+
 void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool& blocksShown, ShownScreen& shown,
                        const TerminalCapabilities& caps, Text& out) {
     int last = lastRowShown(shown, caps);
@@ -308,9 +335,10 @@ void presentBlockCells(const BlockScreen& wanted, BlockScreen& shownBlocks, bool
             const BlockCell& cell = wanted[r][c];
             if ((blocksShown && sameBlock(cell, shownBlocks[r][c])) || !cellWritable(caps, r - shown.top, c)) continue;
             moveTo(r, c, shown, caps, out);
-            setColour(static_cast<uint8_t>(cell.background << 4 | cell.foreground), shown, caps, out);
+            BlockCell written = cheapestForm(cell, shown);
+            setColour(blockColour(written), shown, caps, out);
             char bytes[4];
-            appendBytes(out, bytes, encodeUtf8(cell.codePoint, bytes));
+            appendBytes(out, bytes, encodeUtf8(written.codePoint, bytes));
             shownBlocks[r][c] = cell;
             shown.column = c + 2;
             if (c + 1 == screenColumns) shown.row = shown.column = 0;

@@ -107,7 +107,7 @@ class BlockFrames : public ScreensaverFrames {};
 TEST_F(BlockFrames, OnlyTheCellsWithChangedPixelsAreChosenAgain) {
     const Picture& before = frameAfter(300);
     const Picture& after = frameAfter(330);
-    const BlockCell untouched{0x41, 7, 7};
+    const BlockCell untouched{0x41, 7, 7, 0};
     static BlockScreen fresh, again;
     for (BlockGlyphs glyphs : {halfBlocks, quadrantBlocks, sextantBlocks, brailleDots, wholeCells}) {
         presentBlocks(asFrame(after), unknownFrame(), glyphs, 16, fresh);

@@ -347,19 +347,25 @@ TEST(Presenter, ErasesRunsOfBlanksWhereTheTerminalErasesInItsColours) {
 
 // Graphics mode's half blocks: every colour as foreground and background
 // (backgrounds 8-15 only where the terminal has 16 colours or more), then
-// only the cells whose block changed.
+// only the cells whose block changed. A cell may be written in any form
+// that looks the same (the colours exchanged over the other half, a blank's
+// foreground or a full block's background left as they were), so each
+// cell is checked by the colours of its two halves.
 TEST(Presenter, BlockCellsInTheirColoursAndAgainOnlyTheChangedOnes) {
     const int32_t codePoints[4] = {0x2580, 0x2584, 0x2588, 0x20};
-    const uint8_t glyphOfCodePoint[4] = {223, 220, 219, ' '};
+    const int32_t swappedOf[4] = {0x2584, 0x2580, 0x20, 0x2588};
+    enum { upperHalf = 223, lowerHalf = 220, fullBlock = 219 };
     for (const TerminalKind& kind : terminalKinds) {
         TerminalCapabilities caps = capabilitiesOf(kind);
         int backgrounds = caps.depth >= sixteenColours ? 16 : 8;
         static BlockScreen blocks, shownBlocks;
         for (int r = 0; r < screenRows; ++r)
             for (int c = 0; c < screenColumns; ++c) {
-                int n = r * screenColumns + c;
-                blocks[r][c] = BlockCell{codePoints[n % 4], static_cast<uint8_t>(n / 4 % 16),
-                                         static_cast<uint8_t>(n / 64 % backgrounds)};
+                int n = r * screenColumns + c, k = n % 4;
+                uint8_t foreground = static_cast<uint8_t>(n / 4 % 16), background = static_cast<uint8_t>(n / 64 % backgrounds);
+                if (k == 3) foreground = background;
+                bool swappable = foreground < backgrounds && k != 2;
+                blocks[r][c] = BlockCell{codePoints[k], foreground, background, swappable ? swappedOf[k] : 0};
             }
         Emulator emulator;
         startEmulator(emulator, 25, 80);
@@ -369,6 +375,7 @@ TEST(Presenter, BlockCellsInTheirColoursAndAgainOnlyTheChangedOnes) {
         std::string out;
         presentBlocks(blocks, shownBlocks, blocksShown, shown, caps, out);
         blocks[4][10].codePoint = 0x2584;
+        blocks[4][10].swappedCodePoint = blocks[4][10].swappedCodePoint != 0 ? 0x2580 : 0;
         blocks[4][11].foreground = 3;
         blocks[24][79].background = 5;
         out.clear();
@@ -387,9 +394,15 @@ TEST(Presenter, BlockCellsInTheirColoursAndAgainOnlyTheChangedOnes) {
             for (int c = 0; c < screenColumns && wrong < 5; ++c) {
                 const BlockCell& cell = blocks[r][c];
                 SeenCell seen = seenCell(emulator, r + 1, c + 1);
-                int k = cell.codePoint == 0x2580 ? 0 : cell.codePoint == 0x2584 ? 1 : cell.codePoint == 0x2588 ? 2 : 3;
-                bool right = seen.glyph == glyphOfCodePoint[k] && seen.foreground == cell.foreground &&
-                             seen.background == cell.background;
+                bool upperFilled = cell.codePoint == 0x2580 || cell.codePoint == 0x2588;
+                bool lowerFilled = cell.codePoint == 0x2584 || cell.codePoint == 0x2588;
+                int upper = upperFilled ? cell.foreground : cell.background;
+                int lower = lowerFilled ? cell.foreground : cell.background;
+                bool block = seen.glyph == ' ' || seen.glyph == upperHalf || seen.glyph == lowerHalf ||
+                             seen.glyph == fullBlock;
+                int seenUpper = seen.glyph == upperHalf || seen.glyph == fullBlock ? seen.foreground : seen.background;
+                int seenLower = seen.glyph == lowerHalf || seen.glyph == fullBlock ? seen.foreground : seen.background;
+                bool right = block && seenUpper == upper && seenLower == lower;
                 if (!right) ++wrong;
                 EXPECT_TRUE(right) << describe(kind) << " row " << r + 1 << " column " << c + 1 << ": glyph "
                                    << int(seen.glyph) << " in " << seen.foreground << " on " << seen.background

@@ -192,8 +192,10 @@ BlockCell finishedCell(Choice choice, BlockGlyphs glyphs, int parts, int backgro
         choice.foreground = choice.background;
         choice.background = colour;
     }
+    // Braille's dots are not areas, and whole cells have no other glyph.
+    bool swappable = choice.foreground < backgroundColours && glyphs != brailleDots && glyphs != wholeCells;
     return BlockCell{glyphOf(glyphs, choice.pattern), static_cast<uint8_t>(choice.foreground),
-                     static_cast<uint8_t>(choice.background)};
+                     static_cast<uint8_t>(choice.background), swappable ? glyphOf(glyphs, choice.pattern ^ full) : 0};
 }
 
 // Each cell's eight pixels of a frame row are compared at once.

@@ -16,9 +16,15 @@
 // bright colour there is shown in its dark twin where backgrounds are 8.
 enum BlockGlyphs { halfBlocks, quadrantBlocks, sextantBlocks, brailleDots, wholeCells };
 
+enum : int32_t { fullBlockCodePoint = 0x2588 };
+
 struct BlockCell {
     int32_t codePoint;
     uint8_t foreground, background;  // colour numbers 0-15
+    // The glyph that shows the cell with the two colours exchanged (a full
+    // block for a blank), where the foreground can be a background and the
+    // glyph's parts are areas; else 0.
+    int32_t swappedCodePoint;
 };
 
 typedef BlockCell BlockScreen[screenRows][screenColumns];
