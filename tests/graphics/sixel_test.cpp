@@ -2,6 +2,7 @@
 // the changed pixels painted over the picture the images before left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -170,6 +171,93 @@ TEST(SixelChanges, TheImageSkipsTheBandsAboveTheFirstChangeAndEndsWithTheLast) {
             image << all.find_first_not_of('-', start) - start << "+" << decodedImage.picture.height;
         }
         EXPECT_EQ(image.str(), c.image) << "frame rows " << rows.str();
+    }
+}
+
+// The image as the format spells it, pixel by pixel in image space: the
+// encoder's fast paths (frame columns as units, runs found a word at a time)
+// must give exactly these bytes.
+std::string plainSixelChanges(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale) {
+    int width = scale.width, height = scale.height, bands = (height + 5) / 6;
+    // The sixels of each band and colour; a band that holds none is empty.
+    std::vector<std::vector<std::vector<int>>> sixels(bands);
+    int first = -1, last = -1;
+    for (int band = 0; band < bands; ++band) {
+        for (int j = 0; j < 6 && band * 6 + j < height; ++j) {
+            const uint8_t* now = frame[scale.sourceY[band * 6 + j]];
+            const uint8_t* before = shown[scale.sourceY[band * 6 + j]];
+            for (int x = 0; x < width; ++x) {
+                int colour = now[scale.sourceX[x]];
+                if (colour == before[scale.sourceX[x]]) continue;
+                sixels[band].resize(16);
+                sixels[band][colour].resize(width);
+                sixels[band][colour][x] |= 1 << j;
+                if (first < 0) first = band;
+                last = band;
+            }
+        }
+    }
+    if (first < 0) return "";
+    std::string image = "\x1b[1;1H\x1bP0;1;0q\"1;1;" + std::to_string(width) + ";" +
+                        std::to_string(std::min(last * 6 + 6, height)) + std::string(first, '-');
+    std::vector<bool> defined(16);
+    for (int band = first; band <= last; ++band) {
+        if (band > first) image += '-';
+        bool firstColour = true;
+        for (int colour = 0; colour < static_cast<int>(sixels[band].size()); ++colour) {
+            std::vector<int>& row = sixels[band][colour];
+            while (!row.empty() && row.back() == 0) row.pop_back();
+            if (row.empty()) continue;
+            if (!firstColour) image += '$';
+            firstColour = false;
+            if (!defined[colour]) {
+                image += "#" + std::to_string(colour) + ";2";
+                for (int shift : {16, 8, 0})
+                    image += ";" + std::to_string(((vgaColours[colour] >> shift & 0xFF) * 100 + 127) / 255);
+                defined[colour] = true;
+            }
+            image += "#" + std::to_string(colour);
+            for (size_t x = 0, run; x < row.size(); x += run) {
+                for (run = 1; x + run < row.size() && row[x + run] == row[x];) ++run;
+                char sixel = static_cast<char>('?' + row[x]);
+                image += run > 3 ? "!" + std::to_string(run) + sixel : std::string(run, sixel);
+            }
+        }
+    }
+    return image + "\x1b\\";
+}
+
+// The screensaver's lines, rasterised one frame at a time at several paces
+// (a first frame against nothing shown, the launcher's 400 lines a frame, a
+// few lines, a burst that fills the fan), at cell sizes narrower and wider
+// than the frame and on 24 rows.
+TEST(SixelChanges, EveryFrameIsTheImageThePixelsSpellOut) {
+    struct Case {
+        int cellWidth, cellHeight, rows;
+    };
+    const Case cases[] = {{10, 20, 25}, {8, 16, 25}, {7, 13, 25}, {1, 1, 25}, {12, 24, 24}, {33, 5, 25}, {20, 41, 25}};
+    const int paces[] = {1, 400, 400, 400, 400, 400, 400, 400, 400, 7, 7, 3, 1, 20000, 400};
+    std::vector<SequenceLine> lines = sequenceLines(24000);
+    for (const Case& c : cases) {
+        auto scale = scaleFor(c.cellWidth, c.cellHeight);
+        fitImageToRows(*scale, c.rows);
+        Picture before = blankPicture(graphicsWidth, graphicsHeight), now = before;
+        std::memset(before.pixels.data(), unknownPixel, before.pixels.size());
+        size_t drawn = 0;
+        for (int pace : paces) {
+            for (int i = 0; i < pace; ++i, ++drawn)
+                rasterise(now, 350, 350, lines[drawn].x, lines[drawn].y, lines[drawn].colour);
+            Text stream;
+            encodeSixelChanges(asFrame(now), asFrame(before), *scale, stream);
+            std::string got(stream.bytes, stream.length);
+            std::string wanted = plainSixelChanges(asFrame(now), asFrame(before), *scale);
+            size_t at = std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end()).first - got.begin();
+            EXPECT_TRUE(got == wanted) << "cells " << c.cellWidth << " x " << c.cellHeight << " on " << c.rows
+                                       << " rows, after " << drawn << " lines: the bytes differ from byte " << at
+                                       << " of " << wanted.size() << ": " << got.substr(at, 40) << " against "
+                                       << wanted.substr(at, 40);
+            before = now;
+        }
     }
 }
 
