@@ -7,23 +7,39 @@
 
 namespace {
 
-enum { sixelRows = 6, widestImage = screenColumns * maxCellWidth };
+enum { sixelRows = 6, widestImage = screenColumns * maxCellWidth, padding = 16 };
 
-// The changed pixels of one band, per colour: bit j of bits[colour][x] is
-// image row j. Only the rows of the colours used are ever set, and they are
-// cleared again once sent.
-struct Band {
-    uint8_t bits[16][widestImage];
-    int end[16];  // behind the last sixel set, per colour
-    char runs[widestImage + 1];
-    uint16_t coloursUsed;
-    // The first image column that shows each frame column, and the one
-    // behind the last: the image columns of frame column x are
-    // columnStart[x] to columnStart[x + 1].
-    int columnStart[graphicsWidth + 1];
+// A band is built in units that each show one frame pixel a row: the frame
+// columns where the image is at least as wide as the frame (each shown by
+// one image column or more), else the image columns (each showing a frame
+// column of its own). A run of equal units is a run of equal sixels, so the
+// band is built and its runs are found at the frame's width at most.
+struct Units {
+    int count;
+    bool frameColumns;                   // unit u is frame column u
+    uint16_t source[graphicsWidth];      // otherwise the frame column it shows
+    int start[graphicsWidth + 1];        // the first image column of each unit, and behind the last
 };
 
+// The changed pixels of one band, per colour: bit j of bits[colour][padding
+// + u] is image row j. Units are set sixteen at a time, between low and high
+// (none when high <= low), and cleared again once sent; the padding either
+// side stays clear, for the reads of several units that start or end there.
+struct Band {
+    uint8_t bits[16][padding + graphicsWidth + padding];
+    int low, high;
+    uint8_t now[graphicsWidth + padding], before[graphicsWidth + padding];  // a row of a narrow image
+    char runs[widestImage + 4];  // a colour's row, and the last run's spare bytes
+};
+
+Units units;
 Band band;
+
+uint64_t eightAt(const uint8_t* bytes) {
+    uint64_t eight;
+    memcpy(&eight, bytes, 8);
+    return eight;
+}
 
 uint32_t percentOf(uint32_t rgb, int shift) { return ((rgb >> shift & 0xFF) * 100 + 127) / 255; }
 
@@ -46,108 +62,211 @@ void selectColour(Text& out, int colour, bool (&defined)[16]) {
     appendDecimal(out, static_cast<uint32_t>(colour));
 }
 
-// Empty sixels, most of a band's row for one colour, are passed eight at a time.
-int sameRun(const uint8_t* bits, int x, int end) {
-    int run = 1;
-    if (bits[x] == 0)
-        for (uint64_t eight = 0; x + run + 8 <= end && (memcpy(&eight, bits + x + run, 8), eight == 0);) run += 8;
-    while (x + run < end && bits[x + run] == bits[x]) ++run;
-    return run;
-}
-
-// A run of four or more is shorter as a repeat; the empty tail is left out.
-// Never longer than the pixels, so it is made in place and appended once.
-void appendRuns(Text& out, const uint8_t* bits, int end, char* runs) {
-    char* at = runs;
-    for (int x = 0; x < end;) {
-        int run = sameRun(bits, x, end);
-        char sixel = static_cast<char>('?' + bits[x]);
-        if (run > 3) {
-            *at++ = '!';
-            char digits[12];
-            int count = 0;
-            for (int left = run; left > 0; left /= 10) digits[count++] = static_cast<char>('0' + left % 10);
-            while (count > 0) *at++ = digits[--count];
-            *at++ = sixel;
-        } else {
-            for (int i = 0; i < run; ++i) *at++ = sixel;
+void findUnits(const ImageScale& scale) {
+    band.low = graphicsWidth;
+    band.high = 0;
+    units.frameColumns = scale.width >= graphicsWidth;
+    if (units.frameColumns) {
+        units.count = graphicsWidth;
+        int x = 0;
+        for (int column = 0; column <= graphicsWidth; ++column) {
+            while (x < scale.width && scale.sourceX[x] < column) ++x;
+            units.start[column] = x;
         }
-        x += run;
+        return;
     }
-    appendBytes(out, runs, static_cast<size_t>(at - runs));
+    units.count = scale.width;
+    for (int x = 0; x < scale.width; ++x) {
+        units.source[x] = scale.sourceX[x];
+        units.start[x] = x;
+    }
+    units.start[scale.width] = scale.width;
+    memset(band.now + scale.width, 0, padding);
+    memset(band.before + scale.width, 0, padding);
 }
 
-void findColumnStarts(const ImageScale& scale) {
-    int x = 0;
-    for (int column = 0; column <= graphicsWidth; ++column) {
-        while (x < scale.width && scale.sourceX[x] < column) ++x;
-        band.columnStart[column] = x;
+// The units of frame row y, now and before; false when none changed.
+bool unitRows(const FramePixels& frame, const FramePixels& shown, int y, const uint8_t*& now,
+              const uint8_t*& before) {
+    if (memcmp(frame[y], shown[y], graphicsWidth) == 0) return false;
+    if (units.frameColumns) {
+        now = frame[y];
+        before = shown[y];
+        return true;
+    }
+    bool changed = false;
+    for (int u = 0; u < units.count; ++u) {
+        band.now[u] = frame[y][units.source[u]];
+        band.before[u] = shown[y][units.source[u]];
+        changed |= band.now[u] != band.before[u];
+    }
+    now = band.now;
+    before = band.before;
+    return changed;
+}
+
+// A bit for each byte of the eight that is not zero, the first byte's lowest.
+unsigned nonZeroBytes(uint64_t eight) {
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    eight = __builtin_bswap64(eight);
+#endif
+    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
+    uint64_t high = (((eight & low7) + low7) | eight) & ~low7;
+    return static_cast<unsigned>((high >> 7) * 0x0102040810204080ull >> 56);
+}
+
+// Sixteen bytes as one value, in the processor's vector registers where it
+// has them.
+typedef uint8_t Sixteen __attribute__((vector_size(16)));
+
+// Sixteen units at a time: unchanged ones are passed over whole, and in a
+// changed sixteen each colour takes the rows' bits of its changed pixels,
+// which costs less than a branch on each pixel would.
+void addRow(const uint8_t* now, const uint8_t* before, uint8_t rows) {
+    for (int u = 0; u < units.count; u += 16) {
+        Sixteen colours, was, changed;
+        memcpy(&colours, now + u, 16);
+        memcpy(&was, before + u, 16);
+        changed = reinterpret_cast<Sixteen>(colours != was) & rows;
+        uint64_t halves[2];
+        memcpy(halves, &changed, 16);
+        if ((halves[0] | halves[1]) == 0) continue;
+        if (u < band.low) band.low = u;
+        if (u + 16 > band.high) band.high = u + 16;
+        for (int colour = 0; colour < 16; ++colour) {
+            uint8_t* at = band.bits[colour] + padding + u;
+            Sixteen bits;
+            memcpy(&bits, at, 16);
+            bits |= reinterpret_cast<Sixteen>(colours == static_cast<uint8_t>(colour)) & changed;
+            memcpy(at, &bits, 16);
+        }
     }
 }
 
-bool sameEight(const uint8_t* a, const uint8_t* b) {
-    uint64_t left, right;
-    memcpy(&left, a, 8);
-    memcpy(&right, b, 8);
-    return left == right;
+int bandRows(const ImageScale& scale, int top) { return scale.height - top < sixelRows ? scale.height - top : sixelRows; }
+
+// Image rows that show the same frame row are added together.
+void fillBand(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, int top) {
+    int rows = bandRows(scale, top);
+    for (int j = 0; j < rows;) {
+        int y = scale.sourceY[top + j];
+        unsigned mask = 0;
+        for (; j < rows && scale.sourceY[top + j] == y; ++j) mask |= 1u << j;
+        const uint8_t *now, *before;
+        if (unitRows(frame, shown, y, now, before)) addRow(now, before, static_cast<uint8_t>(mask));
+    }
 }
 
-// Frame rows, and eight-pixel chunks of them, that equal the shown ones
-// are passed over whole; a changed frame pixel sets the image columns that
-// show it.
-void fillBand(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, int top, int rows) {
-    for (int j = 0; j < rows; ++j) {
-        int sourceY = scale.sourceY[top + j];
-        const uint8_t* now = frame[sourceY];
-        const uint8_t* before = shown[sourceY];
-        if (memcmp(now, before, graphicsWidth) == 0) continue;
-        uint8_t bit = static_cast<uint8_t>(1 << j);
-        for (int chunk = 0; chunk < graphicsWidth; chunk += 8) {
-            if (sameEight(now + chunk, before + chunk)) continue;
-            for (int column = chunk; column < chunk + 8; ++column) {
-                uint8_t colour = now[column];
-                int from = band.columnStart[column], to = band.columnStart[column + 1];
-                if (colour == before[column] || from == to) continue;
-                for (int x = from; x < to; ++x) band.bits[colour][x] |= bit;
-                if (band.end[colour] < to) band.end[colour] = to;
-                band.coloursUsed = static_cast<uint16_t>(band.coloursUsed | 1 << colour);
+bool bandChanged(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, int top) {
+    const uint8_t *now, *before;
+    for (int j = 0; j < bandRows(scale, top); ++j)
+        if (unitRows(frame, shown, scale.sourceY[top + j], now, before)) return true;
+    return false;
+}
+
+// The unit behind the last one set; 0 when none is.
+int unitsEnd(const uint8_t* bits) {
+    int end = band.high;
+    while (end > band.low && eightAt(bits + end - 8) == 0) end -= 8;
+    if (end <= band.low) return 0;
+    while (bits[end - 1] == 0) --end;
+    return end;
+}
+
+// Bit u of starts is set where unit u differs from the one before it: the
+// runs, found eight units at a time, none waiting on the end of the one before.
+void findRunStarts(const uint8_t* bits, int end, uint64_t* starts) {
+    for (int u = 0; u < end; u += 64) {
+        uint64_t word = 0;
+        for (int k = 0; k < 64 && u + k < end; k += 8)
+            word |= uint64_t(nonZeroBytes(eightAt(bits + u + k) ^ eightAt(bits + u + k - 1))) << k;
+        starts[u / 64] = word;
+    }
+    if (end % 64 != 0) starts[end / 64] &= (uint64_t(1) << end % 64) - 1;
+}
+
+// Up to four digits, the image's widest, written four at a time.
+char* appendCount(char* at, int count) {
+    char digits[8] = {static_cast<char>('0' + count / 1000), static_cast<char>('0' + count / 100 % 10),
+                      static_cast<char>('0' + count / 10 % 10), static_cast<char>('0' + count % 10)};
+    int length = 1 + (count >= 10) + (count >= 100) + (count >= 1000);
+    memcpy(at, digits + 4 - length, 4);
+    return at + length;
+}
+
+// A run of four or more is shorter as a repeat; a shorter one is written
+// three times over and only its own length kept.
+char* appendRun(char* at, const uint8_t* bits, int from, int to) {
+    int run = units.start[to] - units.start[from];
+    char sixel = static_cast<char>('?' + bits[from]);
+    at[0] = at[1] = at[2] = sixel;
+    if (run <= 3) return at + run;
+    *at++ = '!';
+    at = appendCount(at, run);
+    *at++ = sixel;
+    return at;
+}
+
+// Counted in the word, as the processor may have no instruction for it.
+int bitsSet(uint64_t word) {
+    word -= word >> 1 & 0x5555555555555555ull;
+    word = (word & 0x3333333333333333ull) + (word >> 2 & 0x3333333333333333ull);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>(word * 0x0101010101010101ull >> 56);
+}
+
+// The units where runs start, in order, from the map of them: eight are
+// written whatever the word holds, so the loop seldom waits on a branch.
+int listRunStarts(const uint64_t* starts, int words, uint16_t* list) {
+    int count = 0;
+    for (int word = 0; word < words; ++word) {
+        uint64_t left = starts[word];
+        int base = word * 64, found = bitsSet(left);
+        for (int written = 0; written < found; written += 8)
+            for (int i = 0; i < 8; ++i) {
+                list[count + written + i] = static_cast<uint16_t>(base + __builtin_ctzll(left | uint64_t(1) << 63));
+                left &= left - 1;
             }
-        }
+        count += found;
     }
+    return count;
+}
+
+// The empty tail is left out. Never longer than the pixels, so it is made
+// in place and appended once.
+void appendRuns(Text& out, const uint8_t* bits, int end) {
+    uint64_t starts[graphicsWidth / 64 + 1];
+    uint16_t list[graphicsWidth + 8];
+    findRunStarts(bits, end, starts);
+    starts[0] &= ~uint64_t(1);
+    int count = listRunStarts(starts, (end + 63) / 64, list);
+    list[count] = static_cast<uint16_t>(end);
+    char* at = band.runs;
+    for (int i = 0, from = 0; i <= count; from = list[i++]) at = appendRun(at, bits, from, list[i]);
+    appendBytes(out, band.runs, static_cast<size_t>(at - band.runs));
 }
 
 // Each colour in turn over the same band, back to its left edge between them.
 void appendBand(Text& out, bool (&defined)[16]) {
     bool first = true;
     for (int colour = 0; colour < 16; ++colour) {
-        if ((band.coloursUsed >> colour & 1) == 0) continue;
+        uint8_t* bits = band.bits[colour] + padding;
+        int end = unitsEnd(bits);
+        if (end == 0) continue;
         if (!first) appendByte(out, '$');
         first = false;
         selectColour(out, colour, defined);
-        appendRuns(out, band.bits[colour], band.end[colour], band.runs);
-        memset(band.bits[colour], 0, static_cast<size_t>(band.end[colour]));
-        band.end[colour] = 0;
+        appendRuns(out, bits, end);
+        memset(bits + band.low, 0, static_cast<size_t>(end - band.low));
     }
-    band.coloursUsed = 0;
-}
-
-int bandRows(const ImageScale& scale, int top) { return scale.height - top < sixelRows ? scale.height - top : sixelRows; }
-
-bool bandChanged(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, int top) {
-    for (int j = 0; j < bandRows(scale, top); ++j) {
-        int sourceY = scale.sourceY[top + j];
-        if (memcmp(frame[sourceY], shown[sourceY], graphicsWidth) == 0) continue;
-        for (int column = 0; column < graphicsWidth; ++column)
-            if (frame[sourceY][column] != shown[sourceY][column] && band.columnStart[column] < band.columnStart[column + 1])
-                return true;
-    }
-    return false;
+    band.low = graphicsWidth;
+    band.high = 0;
 }
 
 }  // namespace
 
 void encodeSixelChanges(const FramePixels& frame, const FramePixels& shown, const ImageScale& scale, Text& out) {
-    findColumnStarts(scale);
+    findUnits(scale);
     int first = 0, last = (scale.height - 1) / sixelRows * sixelRows;
     while (first <= last && !bandChanged(frame, shown, scale, first)) first += sixelRows;
     if (first > last) return;
@@ -161,7 +280,7 @@ void encodeSixelChanges(const FramePixels& frame, const FramePixels& shown, cons
     bool defined[16] = {};
     for (int top = first; top <= last; top += sixelRows) {
         if (top > first) appendByte(out, '-');
-        fillBand(frame, shown, scale, top, bandRows(scale, top));
+        fillBand(frame, shown, scale, top);
         appendBand(out, defined);
     }
     appendZeroEnded(out, "\x1b\\");
