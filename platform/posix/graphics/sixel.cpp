@@ -105,16 +105,6 @@ bool unitRows(const FramePixels& frame, const FramePixels& shown, int y, const u
     return changed;
 }
 
-// A bit for each byte of the eight that is not zero, the first byte's lowest.
-unsigned nonZeroBytes(uint64_t eight) {
-#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
-    eight = __builtin_bswap64(eight);
-#endif
-    const uint64_t low7 = 0x7F7F7F7F7F7F7F7Full;
-    uint64_t high = (((eight & low7) + low7) | eight) & ~low7;
-    return static_cast<unsigned>((high >> 7) * 0x0102040810204080ull >> 56);
-}
-
 // Sixteen bytes as one value, in the processor's vector registers where it
 // has them.
 typedef uint8_t Sixteen __attribute__((vector_size(16)));
@@ -173,13 +163,28 @@ int unitsEnd(const uint8_t* bits) {
     return end;
 }
 
+// A bit for each of eight bytes that are 0 or 1, the first byte's lowest.
+unsigned packedBits(uint64_t eight) {
+#if __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    eight = __builtin_bswap64(eight);
+#endif
+    return static_cast<unsigned>(eight * 0x0102040810204080ull >> 56);
+}
+
 // Bit u of starts is set where unit u differs from the one before it: the
-// runs, found eight units at a time, none waiting on the end of the one before.
+// runs, found sixteen units at a time, none waiting on the end of the one before.
 void findRunStarts(const uint8_t* bits, int end, uint64_t* starts) {
     for (int u = 0; u < end; u += 64) {
         uint64_t word = 0;
-        for (int k = 0; k < 64 && u + k < end; k += 8)
-            word |= uint64_t(nonZeroBytes(eightAt(bits + u + k) ^ eightAt(bits + u + k - 1))) << k;
+        for (int k = u; k < u + 64 && k < end; k += 16) {
+            Sixteen here, before;
+            memcpy(&here, bits + k, 16);
+            memcpy(&before, bits + k - 1, 16);
+            Sixteen differ = reinterpret_cast<Sixteen>(here != before) & 1;
+            uint64_t halves[2];
+            memcpy(halves, &differ, 16);
+            word |= uint64_t(packedBits(halves[0]) | packedBits(halves[1]) << 8) << (k - u);
+        }
         starts[u / 64] = word;
     }
     if (end % 64 != 0) starts[end / 64] &= (uint64_t(1) << end % 64) - 1;
