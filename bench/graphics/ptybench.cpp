@@ -15,11 +15,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
-enum { measuredMilliseconds = 5000 };
+enum { measuredMilliseconds = 5000, rounds = 3 };
 
 int64_t millisecondsNow() {
     struct timespec now;
@@ -183,7 +185,11 @@ FirstFrame escapeToFirstFrame(Terminal& terminal) {
     return first;
 }
 
-void measure(const char* launcher, const std::string& folder, const Kind& kind) {
+struct Run {
+    double begun, ended, framesPerSecond, bytesPerFrame, bytesPerSecond, cpuPercent;
+};
+
+Run measure(const char* launcher, const std::string& folder, const Kind& kind) {
     Terminal terminal;
     start(terminal, launcher, folder);
     int64_t until = millisecondsNow() + 2000;
@@ -198,10 +204,23 @@ void measure(const char* launcher, const std::string& folder, const Kind& kind) 
     double cpu = cpuSeconds(terminal.pid) - cpuBefore;
     Figures figures = framesIn(terminal.output, from);
     double seconds = measuredMilliseconds / 1000.0;
-    printf("| %s | %.0f / %.0f | %.1f | %.0f | %.0f | %.1f |\n", kind.name, firstFrame.begun, firstFrame.ended,
-           figures.frames / seconds,
-           figures.bytesPerFrame, double(terminal.output.size() - from) / seconds, cpu / seconds * 100);
     finish(terminal);
+    return Run{firstFrame.begun,        firstFrame.ended, figures.frames / seconds, figures.bytesPerFrame,
+               double(terminal.output.size() - from) / seconds, cpu / seconds * 100};
+}
+
+// One figure's median over the rounds.
+double medianOf(const std::vector<Run>& runs, double Run::*field) {
+    std::vector<double> values;
+    for (const Run& run : runs) values.push_back(run.*field);
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void printMedians(const Kind& kind, const std::vector<Run>& runs) {
+    printf("| %s | %.0f / %.0f | %.1f | %.0f | %.0f | %.2f |\n", kind.name, medianOf(runs, &Run::begun),
+           medianOf(runs, &Run::ended), medianOf(runs, &Run::framesPerSecond), medianOf(runs, &Run::bytesPerFrame),
+           medianOf(runs, &Run::bytesPerSecond), medianOf(runs, &Run::cpuPercent));
 }
 
 }  // namespace
@@ -223,12 +242,17 @@ void pacedThroughPseudoTerminal(const char* launcher) {
     printf("answer is still due, as from a terminal that never answers); frames are counted by their\n");
     printf("synchronised-update marks over %d s from 0.3 s later; the launcher's CPU from the\n",
            measuredMilliseconds / 1000);
-    printf("scheduler's count in /proc/PID/schedstat (nanoseconds). Goals: at most 1.5 %% of a core in half\n");
+    printf("scheduler's count in /proc/PID/schedstat (nanoseconds). Each figure is the median of %d\n", rounds);
+    printf("rounds, the kinds interleaved. Goals: at most 1.5 %% of a core in half\n");
     printf("blocks and 6 %% with sixel frames; sixel and kitty bytes at most 2 x the least (the\n");
     printf("encoder's table above).\n\n");
     printf("| terminal | Esc to first frame begun / ended (ms) | frames a second | bytes a frame | bytes a second | CPU (%% of a core) |\n");
     printf("|---|---|---|---|---|---|\n");
-    for (const Kind& kind : kinds) measure(launcher, folder, kind);
+    const size_t kindCount = sizeof kinds / sizeof kinds[0];
+    std::vector<Run> runs[kindCount];
+    for (int round = 0; round < rounds; ++round)
+        for (size_t k = 0; k < kindCount; ++k) runs[k].push_back(measure(launcher, folder, kinds[k]));
+    for (size_t k = 0; k < kindCount; ++k) printMedians(kinds[k], runs[k]);
     std::string remove = "rm -rf '" + folder + "'";
     if (system(remove.c_str()) != 0) fprintf(stderr, "could not remove %s\n", folder.c_str());
 }
