@@ -96,11 +96,16 @@ struct Presenters {
     ImageScale kittyScale;  // the frame's own pixels, stretched by the terminal
     FramePixels shown;      // the frame before, which the terminal shows
     BlockScreen cells[presenterCount];  // what each block presenter chose last
+    FramePixels blockShown[presenterCount];  // each block presenter's frame before, which it brings up itself
+    BlockCounts blockCounts[presenterCount];  // and its counts of that frame
     BlockScreen shownCells[presenterCount];  // what the terminal shows, per block presenter
     Text out;
 };
 
-void forgetShown(Presenters& p) { std::memset(p.shown, 0xFF, sizeof p.shown); }
+void forgetShown(Presenters& p) {
+    std::memset(p.shown, 0xFF, sizeof p.shown);
+    std::memset(p.blockShown, 0xFF, sizeof p.blockShown);
+}
 
 // One frame of a presenter against the frame before (p.shown): its bytes.
 size_t presentOnce(Presenters& p, Presenter presenter) {
@@ -116,7 +121,8 @@ size_t presentOnce(Presenters& p, Presenter presenter) {
     case kittyWhole: encodeKittyFrame(frameBuffer, p.kittyScale, 1, p.out); return p.out.length;
     case kittyChanges: encodeKittyChanges(frameBuffer, p.shown, p.kittyScale, 1, p.out); return p.out.length;
     default: {
-        presentBlocks(frameBuffer, p.shown, glyphsOf[presenter], 16, p.cells[presenter]);
+        presentBlocks(frameBuffer, p.blockShown[presenter], glyphsOf[presenter], 16, screenRows,
+                      p.blockCounts[presenter], p.cells[presenter]);
         size_t bytes = blockBytes(p.cells[presenter], p.shownCells[presenter]);
         std::memcpy(p.shownCells[presenter], p.cells[presenter], sizeof p.cells[presenter]);
         return bytes;
@@ -186,19 +192,44 @@ struct Measure {
     size_t bytes;
 };
 
-// Encoding alone, repeated for a fifth of a second; the bytes of the first.
+// What a block presenter starts a frame from, put back before each run.
+struct BlockStart {
+    BlockScreen cells, shownCells;
+    FramePixels shown;
+    BlockCounts counts;
+};
+
+void saveBlockStart(const Presenters& p, Presenter presenter, BlockStart& start) {
+    std::memcpy(start.cells, p.cells[presenter], sizeof start.cells);
+    std::memcpy(start.shownCells, p.shownCells[presenter], sizeof start.shownCells);
+    std::memcpy(start.shown, p.blockShown[presenter], sizeof start.shown);
+    std::memcpy(&start.counts, &p.blockCounts[presenter], sizeof start.counts);
+}
+
+void restoreBlockStart(Presenters& p, Presenter presenter, const BlockStart& start) {
+    std::memcpy(p.cells[presenter], start.cells, sizeof start.cells);
+    std::memcpy(p.shownCells[presenter], start.shownCells, sizeof start.shownCells);
+    std::memcpy(p.blockShown[presenter], start.shown, sizeof start.shown);
+    std::memcpy(&p.blockCounts[presenter], &start.counts, sizeof start.counts);
+}
+
+// Encoding alone, repeated for a fifth of a second, each run from the same
+// start (put back untimed); the bytes of the first.
 Measure timedPresent(Presenters& p, Presenter presenter) {
-    BlockScreen saved;
-    if (isBlocks[presenter]) std::memcpy(saved, p.shownCells[presenter], sizeof saved);
+    auto start = std::make_unique<BlockStart>();
+    if (isBlocks[presenter]) saveBlockStart(p, presenter, *start);
     size_t bytes = 0;
     int runs = 0;
-    double start = secondsNow(), now = start;
-    for (; runs < 3 || now - start < 0.2; now = secondsNow(), ++runs) {
-        if (isBlocks[presenter]) std::memcpy(p.shownCells[presenter], saved, sizeof saved);
+    double spent = 0, began = secondsNow();
+    for (; runs < 3 || secondsNow() - began < 0.2; ++runs) {
+        if (isBlocks[presenter]) restoreBlockStart(p, presenter, *start);
+        double before = secondsNow();
         size_t sent = presentOnce(p, presenter);
+        spent += secondsNow() - before;
         if (runs == 0) bytes = sent;
     }
-    return Measure{(now - start) / runs, bytes};
+    if (isBlocks[presenter]) restoreBlockStart(p, presenter, *start);
+    return Measure{spent / runs, bytes};
 }
 
 void printRow(const char* name, const std::vector<Measure>& measures) {

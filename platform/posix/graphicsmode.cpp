@@ -57,6 +57,7 @@ static ImageScale scale;
 // The frame as the terminal was last sent it, all unknownPixel where that is
 // not known: each frame sends only what differs from it.
 static FramePixels shownFrame;
+static BlockCounts shownFrameCounts;  // the block presenter's, of shownFrame
 static BlockScreen wantedBlocks, shownBlocks;
 static bool blocksShown;
 static ShownScreen shownCells;
@@ -176,13 +177,13 @@ static void encodeFrame() {
         encodeSixelChanges(frameBuffer, shownFrame, scale, encoded);
         break;
     case blockCells:
-        presentBlocksInRows(frameBuffer, shownFrame, terminal.blockGlyphs, terminal.depth >= sixteenColours ? 16 : 8,
-                            scale.rows, wantedBlocks);
+        presentBlocks(frameBuffer, shownFrame, terminal.blockGlyphs, terminal.depth >= sixteenColours ? 16 : 8,
+                      scale.rows, shownFrameCounts, wantedBlocks);
         presentBlockCells(wantedBlocks, shownBlocks, blocksShown, shownCells, terminal, pendingOutput);
         break;
     }
     appendEncoded();
-    memcpy(shownFrame, frameBuffer, sizeof shownFrame);
+    if (presenter != blockCells) memcpy(shownFrame, frameBuffer, sizeof shownFrame);  // blocks bring it up themselves
 }
 
 // The next frame, when the one before is out and the frame interval has passed.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <sstream>
+#include <string>
 #include <utility>
 
 #include "frames.h"
@@ -44,6 +45,7 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
          {{5, "99999999"}, {4, "cccccccc"}, {10, "cccccccc"}}, 0x2580, 9, 12},
         {"solid bright, 16 backgrounds", halfBlocks, 16, 1, 1, {{19, "eeeeeeee"}}, 0x20, 14, 14},
         {"solid bright, 8 backgrounds", halfBlocks, 8, 1, 1, {{19, "eeeeeeee"}}, 0x2588, 14, 0},
+        {"a tie goes to the lower colour", halfBlocks, 16, 1, 1, {{9, "3333aaaa"}, {10, "........"}}, 0x2580, 3, 0},
         {"each pixel of mixed rows counted", halfBlocks, 16, 1, 1, {{9, "99999cc."}, {10, "ccc.3333"}}, 0x2580, 9,
          3},
         {"a thin line is outvoted", halfBlocks, 16, 1, 1, {{9, "........"}, {1, "aaaaaaaa"}, {9, "........"}}, 0x20,
@@ -70,6 +72,7 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
         {"bright kept with 16 backgrounds", wholeCells, 16, 3, 40, {{19, "cccccccc"}}, 0x20, 12, 12},
     };
     static FramePixels frame;
+    static BlockCounts counts;
     static BlockScreen cells;
     for (const Case& c : cases) {
         std::ostringstream where;
@@ -84,7 +87,7 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
                         static_cast<uint8_t>(pixel == '.' ? 0 : pixel <= '9' ? pixel - '0' : pixel - 'a' + 10);
                 }
         ASSERT_EQ(y, c.row * 480 / 25) << where.str() << ": the art fills the cell's frame rows";
-        presentBlocks(frame, unknownFrame(), c.glyphs, c.backgroundColours, cells);
+        presentBlocks(frame, unknownFrame(), c.glyphs, c.backgroundColours, 25, counts, cells);
         const BlockCell& cell = cells[c.row - 1][c.column - 1];
         EXPECT_EQ((std::vector<int>{cell.codePoint, cell.foreground, cell.background}),
                   (std::vector<int>{c.codePoint, c.foreground, c.background}))
@@ -100,6 +103,26 @@ TEST(BlockPresenter, ChoosesTheGlyphAndColoursThatBestMatchTheCell) {
     }
 }
 
+const BlockGlyphs allGlyphs[] = {halfBlocks, quadrantBlocks, sextantBlocks, brailleDots, wholeCells};
+
+// The first cell of the first 'rows' rows where two screens differ; "" when none does.
+std::string firstCellDifference(const BlockScreen& got, const BlockScreen& wanted, int rows) {
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < 80; ++column) {
+            const BlockCell& a = got[row][column];
+            const BlockCell& b = wanted[row][column];
+            if (a.codePoint == b.codePoint && a.foreground == b.foreground && a.background == b.background &&
+                a.swappedCodePoint == b.swappedCodePoint)
+                continue;
+            std::ostringstream out;
+            out << "cell " << row + 1 << ", " << column + 1 << ": U+" << std::hex << a.codePoint << std::dec << " "
+                << int(a.foreground) << " on " << int(a.background) << ", a fresh look gives U+" << std::hex
+                << b.codePoint << std::dec << " " << int(b.foreground) << " on " << int(b.background);
+            return out.str();
+        }
+    return "";
+}
+
 class BlockFrames : public ScreensaverFrames {};
 
 // Against the frame before, only the cells with a changed pixel are chosen
@@ -108,12 +131,17 @@ TEST_F(BlockFrames, OnlyTheCellsWithChangedPixelsAreChosenAgain) {
     const Picture& before = frameAfter(300);
     const Picture& after = frameAfter(330);
     const BlockCell untouched{0x41, 7, 7, 0};
+    static FramePixels shown;
+    static BlockCounts counts, freshCounts;
     static BlockScreen fresh, again;
-    for (BlockGlyphs glyphs : {halfBlocks, quadrantBlocks, sextantBlocks, brailleDots, wholeCells}) {
-        presentBlocks(asFrame(after), unknownFrame(), glyphs, 16, fresh);
+    for (BlockGlyphs glyphs : allGlyphs) {
+        presentBlocks(asFrame(after), unknownFrame(), glyphs, 16, 25, freshCounts, fresh);
+        std::memset(shown, unknownPixel, sizeof shown);
+        presentBlocks(asFrame(before), shown, glyphs, 16, 25, counts, again);
         for (auto& row : again)
             for (BlockCell& cell : row) cell = untouched;
-        presentBlocks(asFrame(after), asFrame(before), glyphs, 16, again);
+        presentBlocks(asFrame(after), shown, glyphs, 16, 25, counts, again);
+        EXPECT_EQ(std::memcmp(shown, asFrame(after), sizeof shown), 0) << glyphsName(glyphs) << ": the shown frame";
         int chosen = 0;
         for (int row = 0; row < 25; ++row)
             for (int column = 0; column < 80; ++column) {
@@ -131,6 +159,62 @@ TEST_F(BlockFrames, OnlyTheCellsWithChangedPixelsAreChosenAgain) {
         EXPECT_GT(chosen, 0) << glyphsName(glyphs);
         EXPECT_LT(chosen, 80 * 25 / 2) << glyphsName(glyphs);
     }
+}
+
+// The screensaver's own lines in bursts, each frame presented against the
+// one before with the counts kept from frame to frame: every frame's cells
+// are those a fresh look at that frame gives, from the first lines to the
+// full fan, in 25 rows and in 24, through a forgotten shown frame (a clear
+// to black) and a change of rows, glyphs or backgrounds halfway.
+TEST(BlockSequences, EachFrameAgainstTheOneBeforeIsTheFreshPresentationOfIt) {
+    enum { frameCount = 16, linesAFrame = 900, switchFrame = frameCount / 2 };
+    struct Sequence {
+        const char* what;
+        int rowsBefore, rowsAfter;    // rows of cells before and from the switch frame
+        bool forgetShown;             // the shown frame made unknown at the switch, as a clear to black does
+        bool otherGlyphsBefore;       // the frames before the switch in the next kind of glyphs
+        bool otherBackgroundsBefore;  // the frames before the switch in the other count of backgrounds
+    };
+    const Sequence sequences[] = {
+        {"the shown frame forgotten", 25, 25, true, false, false},
+        {"a resize to 24 rows, the shown frame forgotten", 25, 24, true, false, false},
+        {"25 rows, then 24, the shown frame kept", 25, 24, false, false, false},
+        {"24 rows, then 25, the shown frame kept", 24, 25, false, false, false},
+        {"other glyphs first, the shown frame kept", 25, 25, false, true, false},
+        {"other backgrounds first, the shown frame kept", 25, 25, false, false, true},
+    };
+    std::vector<SequenceLine> lines = sequenceLines(frameCount * linesAFrame);
+    std::vector<Picture> frames;
+    Picture picture = blankPicture(640, 480);
+    for (int frame = 0; frame < frameCount; ++frame) {
+        for (int i = frame * linesAFrame; i < (frame + 1) * linesAFrame; ++i)
+            rasterise(picture, 350, 350, lines[i].x, lines[i].y, lines[i].colour);
+        frames.push_back(picture);
+    }
+    static FramePixels shown;
+    static BlockCounts counts, freshCounts;
+    static BlockScreen cells, fresh;
+    for (const Sequence& sequence : sequences)
+        for (BlockGlyphs glyphs : allGlyphs)
+            for (int backgrounds : {16, 8}) {
+                std::memset(shown, unknownPixel, sizeof shown);
+                for (int frame = 0; frame < frameCount; ++frame) {
+                    bool after = frame >= switchFrame;
+                    int rows = after ? sequence.rowsAfter : sequence.rowsBefore;
+                    BlockGlyphs presented =
+                        after || !sequence.otherGlyphsBefore ? glyphs : BlockGlyphs((glyphs + 1) % 5);
+                    int colours = after || !sequence.otherBackgroundsBefore ? backgrounds : 24 - backgrounds;
+                    if (frame == switchFrame && sequence.forgetShown) std::memset(shown, unknownPixel, sizeof shown);
+                    const FramePixels& pixels = asFrame(frames[frame]);
+                    presentBlocks(pixels, shown, presented, colours, rows, counts, cells);
+                    presentBlocks(pixels, unknownFrame(), presented, colours, rows, freshCounts, fresh);
+                    std::ostringstream where;
+                    where << sequence.what << ", " << glyphsName(presented) << ", " << colours << " backgrounds, frame "
+                          << frame + 1 << " of " << linesAFrame << " lines each";
+                    ASSERT_EQ(firstCellDifference(cells, fresh, rows), "") << where.str();
+                    ASSERT_EQ(std::memcmp(shown, pixels, sizeof shown), 0) << where.str() << ": the shown frame";
+                }
+            }
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ const Picture& ScreensaverFrames::frameAfter(int lines) {
     return frames.emplace(lines, pictureOf(frameBuffer)).first->second;
 }
 
-const FramePixels& unknownFrame() {
+FramePixels& unknownFrame() {
     static FramePixels unknown;
     std::memset(unknown, unknownPixel, sizeof unknown);
     return unknown;

@@ -46,8 +46,9 @@ protected:
     std::map<int, Picture> frames;
 };
 
-// A frame the terminal is not known to show: 255 is no colour.
-const FramePixels& unknownFrame();
+// A frame the terminal is not known to show: 255 is no colour. Made afresh
+// at each call, so a presenter may bring it up to a frame.
+FramePixels& unknownFrame();
 
 // A 640 x 480 picture as the presenters take a frame.
 const FramePixels& asFrame(const Picture& picture);

@@ -17,3 +17,16 @@ target_include_directories(graphics_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CU
 target_link_libraries(graphics_tests PRIVATE orvik_system orvik_memory_display orvik_posix_files orvik_virtual
     orvik_posix_graphics PkgConfig::SIXEL PkgConfig::PNG GTest::gtest GTest::gtest_main)
 gtest_discover_tests(graphics_tests DISCOVERY_MODE PRE_TEST)
+
+# The block presenter again as targets without SSE2 build it: the pixel
+# compares and the majorities a word at a time.
+add_library(orvik_portable_blocks OBJECT ${CMAKE_SOURCE_DIR}/platform/posix/graphics/blocks.cpp)
+target_compile_options(orvik_portable_blocks PRIVATE -U__SSE2__)
+add_executable(graphics_portable_tests
+    ${CMAKE_CURRENT_LIST_DIR}/frames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/blocks_test.cpp
+)
+target_include_directories(graphics_portable_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(graphics_portable_tests PRIVATE orvik_system orvik_memory_display orvik_posix_files
+    orvik_virtual orvik_portable_blocks GTest::gtest GTest::gtest_main)
+gtest_discover_tests(graphics_portable_tests DISCOVERY_MODE PRE_TEST TEST_PREFIX portable.)

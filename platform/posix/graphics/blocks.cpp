@@ -1,10 +1,14 @@
 #include "blocks.h"
 
 #include <string.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-enum { maxParts = 8, cellPixelWidth = graphicsWidth / screenColumns };
+// A cell's pixels of a frame row are one 64-bit word.
+enum { cellPixelWidth = graphicsWidth / screenColumns };
 
 struct PartGrid {
     int columns, rows;
@@ -20,9 +24,7 @@ const int32_t quadrantGlyphs[16] = {0x20,   0x2598, 0x259D, 0x2580, 0x2596, 0x25
 // Braille numbers its dots down the left column first, the bottom pair last.
 const uint8_t brailleDotOfPart[8] = {0, 3, 1, 4, 2, 5, 6, 7};
 
-struct PartCounts {
-    uint8_t pixels[maxParts][16];  // frame pixels of each colour under each part
-};
+typedef uint8_t ColourCounts[16];  // frame pixels of each colour under a part
 
 struct Choice {
     int pattern;  // bit n set: part n in the foreground colour
@@ -61,58 +63,141 @@ int32_t glyphOf(BlockGlyphs glyphs, int pattern) {
 // Frame row y of the first part row of 'partRow' among cellRows x rows part rows.
 int partRowTop(int partRow, int rows, int cellRows) { return graphicsHeight * partRow / (cellRows * rows); }
 
-// Called with a constant count, so that the loop unrolls: most of a frame's
+// Where each frame pixel is counted: the counts of frame row y begin at
+// rowCounts[y] (its cell row's first cell, the part row's first part), and
+// those of pixel x of the row pixelCounts[x] bytes further.
+struct PartLayout {
+    PartGrid grid;
+    int parts;
+    int cellRowOf[graphicsHeight];
+    int rowCounts[graphicsHeight];
+    uint16_t pixelCounts[graphicsWidth];
+};
+
+void layParts(PartLayout& layout, BlockGlyphs glyphs, int cellRows) {
+    PartGrid grid = partGrids[glyphs];
+    layout.grid = grid;
+    layout.parts = grid.columns * grid.rows;
+    for (int partRow = 0; partRow < cellRows * grid.rows; ++partRow) {
+        int row = partRow / grid.rows;
+        for (int y = partRowTop(partRow, grid.rows, cellRows); y < partRowTop(partRow + 1, grid.rows, cellRows); ++y) {
+            layout.cellRowOf[y] = row;
+            layout.rowCounts[y] = row * screenColumns * layout.parts + partRow % grid.rows * grid.columns;
+        }
+    }
+    for (int x = 0; x < graphicsWidth; ++x)
+        layout.pixelCounts[x] = static_cast<uint16_t>(
+            (x / cellPixelWidth * layout.parts + x % cellPixelWidth * grid.columns / cellPixelWidth) * 16);
+}
+
+// Called with a constant count, so that the loop unrolls: most of a count's
 // cost in the full fan, where few cells are of one colour.
-inline void countPixels(uint8_t (&pixels)[16], const uint8_t* line, int count) {
+inline void countPixels(ColourCounts& pixels, const uint8_t* line, int count) {
     for (int x = 0; x < count; ++x) ++pixels[line[x]];
 }
 
-// Eight pixels of one colour, the usual case, are counted at once; only
-// the cells marked are counted.
-void countCellRow(const FramePixels& frame, int row, int cellRows, PartGrid grid, const bool (&counted)[screenColumns],
-                  PartCounts (&counts)[screenColumns]) {
-    memset(counts, 0, sizeof counts);
-    for (int partRow = 0; partRow < grid.rows; ++partRow) {
-        int top = partRowTop(row * grid.rows + partRow, grid.rows, cellRows);
-        int bottom = partRowTop(row * grid.rows + partRow + 1, grid.rows, cellRows);
-        for (int y = top; y < bottom; ++y) {
-            const uint8_t* line = frame[y];
-            for (int column = 0; column < screenColumns; ++column, line += cellPixelWidth) {
-                if (!counted[column]) continue;
-                uint8_t(*pixels)[16] = counts[column].pixels + partRow * grid.columns;
-                uint64_t eight;
-                memcpy(&eight, line, sizeof eight);
-                if (eight == line[0] * 0x0101010101010101ull) {
-                    for (int part = 0; part < grid.columns; ++part)
-                        pixels[part][line[0]] = static_cast<uint8_t>(pixels[part][line[0]] + 8 / grid.columns);
-                } else if (grid.columns == 1) {
-                    countPixels(pixels[0], line, cellPixelWidth);
-                } else {
-                    countPixels(pixels[0], line, cellPixelWidth / 2);
-                    countPixels(pixels[1], line + cellPixelWidth / 2, cellPixelWidth / 2);
-                }
+// Every cell afresh; eight pixels of one colour are counted at once.
+void countAll(const FramePixels& frame, const PartLayout& layout, BlockCounts& counts) {
+    memset(counts.pixels, 0, sizeof counts.pixels);
+    int halves = layout.grid.columns;
+    for (int y = 0; y < graphicsHeight; ++y) {
+        const uint8_t* line = frame[y];
+        ColourCounts* pixels = counts.pixels + layout.rowCounts[y];
+        for (int column = 0; column < screenColumns; ++column, line += cellPixelWidth, pixels += layout.parts) {
+            uint64_t eight;
+            memcpy(&eight, line, sizeof eight);
+            if (eight == line[0] * 0x0101010101010101ull) {
+                for (int part = 0; part < halves; ++part)
+                    pixels[part][line[0]] = static_cast<uint8_t>(pixels[part][line[0]] + cellPixelWidth / halves);
+            } else if (halves == 1) {
+                countPixels(pixels[0], line, cellPixelWidth);
+            } else {
+                countPixels(pixels[0], line, cellPixelWidth / 2);
+                countPixels(pixels[1], line + cellPixelWidth / 2, cellPixelWidth / 2);
             }
         }
     }
 }
 
-// Bright colours as their dark twins (dark grey as black), as a colour
-// card's attribute without its intensity bit.
-void foldToBackgrounds(PartCounts (&counts)[screenColumns], int backgroundColours) {
-    for (PartCounts& cell : counts)
-        for (int colour = backgroundColours; colour < 16; ++colour) {
-            cell.pixels[0][colour - 8] = static_cast<uint8_t>(cell.pixels[0][colour - 8] + cell.pixels[0][colour]);
-            cell.pixels[0][colour] = 0;
+enum { stretch = 64 };  // pixels whose changes are gathered into one mask
+
+#if defined(__SSE2__)
+// Bit n set where pixel n of the stretch differs: sixteen compared at once.
+inline uint64_t changedPixels(const uint8_t* now, const uint8_t* before) {
+    uint64_t same = 0;
+    for (int i = 0; i < stretch; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + i));
+        same |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))} << i;
+    }
+    return ~same;
+}
+#else
+// Bit n set where pixel n of the stretch differs: a word's bit 7 of each
+// differing byte (no carry crosses a byte), gathered into its low byte.
+inline uint64_t changedPixels(const uint8_t* now, const uint8_t* before) {
+    uint64_t changed = 0;
+    for (int word = 0; word < stretch / 8; ++word) {
+        uint64_t a, b;
+        memcpy(&a, now + 8 * word, sizeof a);
+        memcpy(&b, before + 8 * word, sizeof b);
+        uint64_t x = a ^ b;
+        uint64_t high = (((x & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | x) & 0x8080808080808080ull;
+        changed |= ((high >> 7) * 0x0102040810204080ull >> 56) << 8 * word;
+    }
+    return changed;
+}
+#endif
+
+// One pass over both frames, each stretch's changed pixels gathered into a
+// mask without a branch, so that only the changed pixels cost a step: each
+// moves its part's count from its old colour to its new and marks its cell,
+// and 'shown' takes the frame's stretch. False at the first pixel of no
+// colour in 'shown': the counts are then not the frame's. Out of line, as
+// inlined its loop loses registers to the choices' and runs a third slower.
+__attribute__((noinline)) bool followChanges(const FramePixels& frame, FramePixels& shown, const PartLayout& layout,
+                                             BlockCounts& counts, bool (&changed)[screenRows][screenColumns]) {
+    for (int y = 0; y < graphicsHeight; ++y) {
+        uint8_t* rowCounts = counts.pixels[layout.rowCounts[y]];
+        bool* changedInRow = changed[layout.cellRowOf[y]];
+        for (int left = 0; left < graphicsWidth; left += stretch) {
+            const uint8_t* now = frame[y] + left;
+            uint8_t* before = shown[y] + left;
+            uint64_t mask = changedPixels(now, before);
+            if (mask == 0) continue;
+            for (; mask != 0; mask &= mask - 1) {
+                int x = left + __builtin_ctzll(mask);
+                unsigned from = shown[y][x], to = frame[y][x];  // both read before a count is written
+                if (from >= 16) return false;
+                uint8_t* part = rowCounts + layout.pixelCounts[x];
+                --part[from];
+                ++part[to];
+                changedInRow[x / cellPixelWidth] = true;
+            }
+            memcpy(before, now, stretch);
         }
+    }
+    return true;
 }
 
-Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
-    int partPixels[maxParts] = {};
+// Bright colours as their dark twins (dark grey as black), as a colour
+// card's attribute without its intensity bit.
+const ColourCounts* foldedToBackgrounds(const ColourCounts& pixels, int backgroundColours, ColourCounts& folded) {
+    memcpy(folded, pixels, sizeof folded);
+    for (int colour = backgroundColours; colour < 16; ++colour) {
+        folded[colour - 8] = static_cast<uint8_t>(folded[colour - 8] + folded[colour]);
+        folded[colour] = 0;
+    }
+    return &folded;
+}
+
+Choice bestChoice(const ColourCounts* counts, int parts, int backgroundColours) {
+    int partPixels[maxBlockParts] = {};
     bool present[16] = {};
     for (int part = 0; part < parts; ++part)
         for (int colour = 0; colour < 16; ++colour) {
-            partPixels[part] += counts.pixels[part][colour];
-            present[colour] |= counts.pixels[part][colour] > 0;
+            partPixels[part] += counts[part][colour];
+            present[colour] |= counts[part][colour] > 0;
         }
     // Only colours under the cell can win: the pairs are tried over those, in order.
     int colours[16], colourCount = 0, backgrounds[16], backgroundCount = 0;
@@ -121,17 +206,17 @@ Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
         if ((present[colour] || colour == 0) && colour < backgroundColours) backgrounds[backgroundCount++] = colour;
     }
     // A foreground whose best case cannot beat the best pair so far is passed over.
-    int mostOfABackground[maxParts] = {};
+    int mostOfABackground[maxBlockParts] = {};
     for (int part = 0; part < parts; ++part)
         for (int b = 0; b < backgroundCount; ++b)
-            if (counts.pixels[part][backgrounds[b]] > mostOfABackground[part])
-                mostOfABackground[part] = counts.pixels[part][backgrounds[b]];
+            if (counts[part][backgrounds[b]] > mostOfABackground[part])
+                mostOfABackground[part] = counts[part][backgrounds[b]];
     Choice best{0, 0, 0, 1 << 30};
     for (int f = 0; f < colourCount; ++f) {
         int fg = colours[f];
         int fewest = 0;
         for (int part = 0; part < parts; ++part) {
-            int inFg = counts.pixels[part][fg];
+            int inFg = counts[part][fg];
             fewest += partPixels[part] - (inFg > mostOfABackground[part] ? inFg : mostOfABackground[part]);
         }
         if (fewest >= best.mismatched) continue;
@@ -139,7 +224,7 @@ Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
             int bg = backgrounds[b];
             Choice tried{0, fg, bg, 0};
             for (int part = 0; part < parts; ++part) {
-                int inFg = counts.pixels[part][fg], inBg = counts.pixels[part][bg];
+                int inFg = counts[part][fg], inBg = counts[part][bg];
                 if (inFg > inBg) tried.pattern |= 1 << part;
                 tried.mismatched += partPixels[part] - (inFg > inBg ? inFg : inBg);
             }
@@ -149,18 +234,34 @@ Choice bestChoice(const PartCounts& counts, int parts, int backgroundColours) {
     return best;
 }
 
-int mostPixels(const uint8_t (&pixels)[16]) {
-    int most = 0;
+// The colour of the most pixels, the lowest of a tie.
+#if defined(__SSE2__)
+int mostPixels(const ColourCounts& pixels) {
+    __m128i counts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    __m128i most = _mm_max_epu8(counts, _mm_srli_si128(counts, 8));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 4));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 2));
+    most = _mm_max_epu8(most, _mm_srli_si128(most, 1));
+    __m128i everywhere = _mm_set1_epi8(static_cast<char>(_mm_cvtsi128_si32(most)));
+    return __builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(counts, everywhere))));
+}
+#else
+int mostPixels(const ColourCounts& pixels) {
+    int most = 0, mostCount = pixels[0];  // held beside the colour, so that each step waits on no load
     for (int colour = 1; colour < 16; ++colour)
-        if (pixels[colour] > pixels[most]) most = colour;
+        if (pixels[colour] > mostCount) {
+            most = colour;
+            mostCount = pixels[colour];
+        }
     return most;
 }
+#endif
 
 // Half blocks, the usual glyphs, at once: each half in its majority colour,
 // the fewest mismatched pixels there are, wherever one of the two colours can
 // be the background; the full search only where neither can.
-Choice halfBlockChoice(const PartCounts& counts, int backgroundColours) {
-    int upper = mostPixels(counts.pixels[0]), lower = mostPixels(counts.pixels[1]);
+Choice halfBlockChoice(const ColourCounts* counts, int backgroundColours) {
+    int upper = mostPixels(counts[0]), lower = mostPixels(counts[1]);
     if (upper == lower) return Choice{3, upper, upper, 0};
     if (lower < backgroundColours) return Choice{1, upper, lower, 0};
     if (upper < backgroundColours) return Choice{2, lower, upper, 0};
@@ -198,45 +299,32 @@ BlockCell finishedCell(Choice choice, BlockGlyphs glyphs, int parts, int backgro
                      static_cast<uint8_t>(choice.background), swappable ? glyphOf(glyphs, choice.pattern ^ full) : 0};
 }
 
-// Each cell's eight pixels of a frame row are compared at once.
-void findChangedCells(const FramePixels& frame, const FramePixels& shown, int row, int cellRows,
-                      bool (&changed)[screenColumns]) {
-    memset(changed, 0, sizeof changed);
-    for (int y = partRowTop(row, 1, cellRows); y < partRowTop(row + 1, 1, cellRows); ++y) {
-        if (memcmp(frame[y], shown[y], graphicsWidth) == 0) continue;
-        for (int column = 0; column < screenColumns; ++column) {
-            uint64_t now, before;
-            memcpy(&now, frame[y] + column * cellPixelWidth, sizeof now);
-            memcpy(&before, shown[y] + column * cellPixelWidth, sizeof before);
-            changed[column] |= now != before;
-        }
-    }
-}
-
 }  // namespace
 
-void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
-                   BlockScreen& cells) {
-    presentBlocksInRows(frame, shown, glyphs, backgroundColours, screenRows, cells);
-}
-
-void presentBlocksInRows(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
-                         int cellRows, BlockScreen& cells) {
-    PartGrid grid = partGrids[glyphs];
-    int parts = grid.columns * grid.rows;
+void presentBlocks(const FramePixels& frame, FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
+                   int cellRows, BlockCounts& counts, BlockScreen& cells) {
     backgroundColours = backgroundColours < 16 ? 8 : 16;
-    PartCounts counts[screenColumns];
-    for (int row = 0; row < cellRows; ++row) {
-        bool changed[screenColumns];
-        findChangedCells(frame, shown, row, cellRows, changed);
-        if (memchr(changed, true, sizeof changed) == nullptr) continue;
-        countCellRow(frame, row, cellRows, grid, changed, counts);
-        if (grid.backgroundsOnly) foldToBackgrounds(counts, backgroundColours);
-        for (int column = 0; column < screenColumns; ++column) {
-            if (!changed[column]) continue;
-            Choice choice = glyphs == halfBlocks ? halfBlockChoice(counts[column], backgroundColours)
-                                                 : bestChoice(counts[column], parts, backgroundColours);
-            cells[row][column] = finishedCell(choice, glyphs, parts, backgroundColours);
-        }
+    PartLayout layout;
+    layParts(layout, glyphs, cellRows);
+    bool changed[screenRows][screenColumns] = {};
+    bool counted = counts.cellRows == cellRows && counts.glyphs == glyphs &&
+                   counts.backgroundColours == backgroundColours;
+    if (!counted || !followChanges(frame, shown, layout, counts, changed)) {
+        memcpy(shown, frame, sizeof shown);
+        countAll(frame, layout, counts);
+        counts.glyphs = glyphs;
+        counts.backgroundColours = backgroundColours;
+        counts.cellRows = cellRows;
+        memset(changed, true, sizeof changed);
     }
+    for (int row = 0; row < cellRows; ++row)
+        for (int column = 0; column < screenColumns; ++column) {
+            if (!changed[row][column]) continue;
+            const ColourCounts* pixels = counts.pixels + (row * screenColumns + column) * layout.parts;
+            ColourCounts folded;
+            if (layout.grid.backgroundsOnly) pixels = foldedToBackgrounds(*pixels, backgroundColours, folded);
+            Choice choice = glyphs == halfBlocks ? halfBlockChoice(pixels, backgroundColours)
+                                                 : bestChoice(pixels, layout.parts, backgroundColours);
+            cells[row][column] = finishedCell(choice, glyphs, layout.parts, backgroundColours);
+        }
 }

@@ -29,15 +29,26 @@ struct BlockCell {
 
 typedef BlockCell BlockScreen[screenRows][screenColumns];
 
+enum { maxBlockParts = 8 };
+
+// The pixels of each colour under each part of each cell of the frame the
+// cells were last chosen for, kept from frame to frame so that a frame costs
+// what changed in it. The parts depend on the glyphs and the rows of cells;
+// a zeroed record has counted nothing.
+struct BlockCounts {
+    BlockGlyphs glyphs;                // what they were counted for
+    int backgroundColours, cellRows;   // cellRows 0: nothing counted
+    uint8_t pixels[screenRows * screenColumns * maxBlockParts][16];  // cell by cell, its parts in order
+};
+
 // backgroundColours: 16, or 8 where the terminal has no bright backgrounds
 // (the background then stays within colours 0-7). A cell of one colour is a
 // blank in that background where it can be; the foreground is then the same.
-// Only the cells with a pixel unlike 'shown' (the frame the cells were last
-// chosen for) are chosen again; the others keep what 'cells' holds. A shown
-// frame of unknown pixels chooses every cell.
-void presentBlocks(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
-                   BlockScreen& cells);
-// The same over the first cellRows rows of cells (24 on a terminal of 24
-// rows): the picture is stretched over those.
-void presentBlocksInRows(const FramePixels& frame, const FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
-                         int cellRows, BlockScreen& cells);
+// The picture is stretched over the first cellRows rows of cells (24 on a
+// terminal of 24 rows). 'shown' is the frame the cells were last chosen for,
+// and 'counts' its counts: both are brought up to 'frame', and only the cells
+// with a pixel unlike 'shown' are chosen again; the others keep what 'cells'
+// holds. Where 'shown' holds unknownPixel, or 'counts' were counted for other
+// glyphs, backgrounds or rows, every cell is counted and chosen afresh.
+void presentBlocks(const FramePixels& frame, FramePixels& shown, BlockGlyphs glyphs, int backgroundColours,
+                   int cellRows, BlockCounts& counts, BlockScreen& cells);
