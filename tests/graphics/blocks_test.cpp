@@ -170,18 +170,19 @@ TEST(BlockSequences, EachFrameAgainstTheOneBeforeIsTheFreshPresentationOfIt) {
     enum { frameCount = 16, linesAFrame = 900, switchFrame = frameCount / 2 };
     struct Sequence {
         const char* what;
-        int rowsBefore, rowsAfter;    // rows of cells before and from the switch frame
-        bool forgetShown;             // the shown frame made unknown at the switch, as a clear to black does
-        bool otherGlyphsBefore;       // the frames before the switch in the next kind of glyphs
-        bool otherBackgroundsBefore;  // the frames before the switch in the other count of backgrounds
+        int rowsBefore, rowsAfter;        // rows of cells before and from the switch frame
+        int forgottenTop, forgottenRows;  // frame rows of the shown frame made unknown at the switch
+        bool otherGlyphsBefore;           // the frames before the switch in the next kind of glyphs
+        bool otherBackgroundsBefore;      // the frames before the switch in the other count of backgrounds
     };
     const Sequence sequences[] = {
-        {"the shown frame forgotten", 25, 25, true, false, false},
-        {"a resize to 24 rows, the shown frame forgotten", 25, 24, true, false, false},
-        {"25 rows, then 24, the shown frame kept", 25, 24, false, false, false},
-        {"24 rows, then 25, the shown frame kept", 24, 25, false, false, false},
-        {"other glyphs first, the shown frame kept", 25, 25, false, true, false},
-        {"other backgrounds first, the shown frame kept", 25, 25, false, false, true},
+        {"the shown frame forgotten (a clear to black)", 25, 25, 0, 480, false, false},
+        {"three frame rows of the shown frame forgotten", 25, 25, 100, 3, false, false},
+        {"a resize to 24 rows, the shown frame forgotten", 25, 24, 0, 480, false, false},
+        {"25 rows, then 24, the shown frame kept", 25, 24, 0, 0, false, false},
+        {"24 rows, then 25, the shown frame kept", 24, 25, 0, 0, false, false},
+        {"other glyphs first, the shown frame kept", 25, 25, 0, 0, true, false},
+        {"other backgrounds first, the shown frame kept", 25, 25, 0, 0, false, true},
     };
     std::vector<SequenceLine> lines = sequenceLines(frameCount * linesAFrame);
     std::vector<Picture> frames;
@@ -204,7 +205,8 @@ TEST(BlockSequences, EachFrameAgainstTheOneBeforeIsTheFreshPresentationOfIt) {
                     BlockGlyphs presented =
                         after || !sequence.otherGlyphsBefore ? glyphs : BlockGlyphs((glyphs + 1) % 5);
                     int colours = after || !sequence.otherBackgroundsBefore ? backgrounds : 24 - backgrounds;
-                    if (frame == switchFrame && sequence.forgetShown) std::memset(shown, unknownPixel, sizeof shown);
+                    if (frame == switchFrame)
+                        std::memset(shown[sequence.forgottenTop], unknownPixel, sequence.forgottenRows * 640);
                     const FramePixels& pixels = asFrame(frames[frame]);
                     presentBlocks(pixels, shown, presented, colours, rows, counts, cells);
                     presentBlocks(pixels, unknownFrame(), presented, colours, rows, freshCounts, fresh);

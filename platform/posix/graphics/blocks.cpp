@@ -69,7 +69,7 @@ int partRowTop(int partRow, int rows, int cellRows) { return graphicsHeight * pa
 struct PartLayout {
     PartGrid grid;
     int parts;
-    int cellRowOf[graphicsHeight];
+    int rowTop[screenRows + 1];  // the first frame row of each row of cells, and the end
     int rowCounts[graphicsHeight];
     uint16_t pixelCounts[graphicsWidth];
 };
@@ -78,12 +78,11 @@ void layParts(PartLayout& layout, BlockGlyphs glyphs, int cellRows) {
     PartGrid grid = partGrids[glyphs];
     layout.grid = grid;
     layout.parts = grid.columns * grid.rows;
+    for (int row = 0; row <= cellRows; ++row) layout.rowTop[row] = partRowTop(row, 1, cellRows);
     for (int partRow = 0; partRow < cellRows * grid.rows; ++partRow) {
         int row = partRow / grid.rows;
-        for (int y = partRowTop(partRow, grid.rows, cellRows); y < partRowTop(partRow + 1, grid.rows, cellRows); ++y) {
-            layout.cellRowOf[y] = row;
+        for (int y = partRowTop(partRow, grid.rows, cellRows); y < partRowTop(partRow + 1, grid.rows, cellRows); ++y)
             layout.rowCounts[y] = row * screenColumns * layout.parts + partRow % grid.rows * grid.columns;
-        }
     }
     for (int x = 0; x < graphicsWidth; ++x)
         layout.pixelCounts[x] = static_cast<uint16_t>(
@@ -96,11 +95,11 @@ inline void countPixels(ColourCounts& pixels, const uint8_t* line, int count) {
     for (int x = 0; x < count; ++x) ++pixels[line[x]];
 }
 
-// Every cell afresh; eight pixels of one colour are counted at once.
-void countAll(const FramePixels& frame, const PartLayout& layout, BlockCounts& counts) {
-    memset(counts.pixels, 0, sizeof counts.pixels);
+// A row of cells afresh; eight pixels of one colour are counted at once.
+void countRow(const FramePixels& frame, const PartLayout& layout, int row, BlockCounts& counts) {
+    memset(counts.pixels[row * screenColumns * layout.parts], 0, screenColumns * layout.parts * sizeof(ColourCounts));
     int halves = layout.grid.columns;
-    for (int y = 0; y < graphicsHeight; ++y) {
+    for (int y = layout.rowTop[row]; y < layout.rowTop[row + 1]; ++y) {
         const uint8_t* line = frame[y];
         ColourCounts* pixels = counts.pixels + layout.rowCounts[y];
         for (int column = 0; column < screenColumns; ++column, line += cellPixelWidth, pixels += layout.parts) {
@@ -123,7 +122,7 @@ enum { stretch = 64 };  // pixels whose changes are gathered into one mask
 
 #if defined(__SSE2__)
 // Bit n set where pixel n of the stretch differs: sixteen compared at once.
-inline uint64_t changedPixels(const uint8_t* now, const uint8_t* before) {
+inline uint64_t changedPixelsOf(const uint8_t* now, const uint8_t* before) {
     uint64_t same = 0;
     for (int i = 0; i < stretch; i += 16) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + i));
@@ -135,7 +134,7 @@ inline uint64_t changedPixels(const uint8_t* now, const uint8_t* before) {
 #else
 // Bit n set where pixel n of the stretch differs: a word's bit 7 of each
 // differing byte (no carry crosses a byte), gathered into its low byte.
-inline uint64_t changedPixels(const uint8_t* now, const uint8_t* before) {
+inline uint64_t changedPixelsOf(const uint8_t* now, const uint8_t* before) {
     uint64_t changed = 0;
     for (int word = 0; word < stretch / 8; ++word) {
         uint64_t a, b;
@@ -149,35 +148,69 @@ inline uint64_t changedPixels(const uint8_t* now, const uint8_t* before) {
 }
 #endif
 
-// One pass over both frames, each stretch's changed pixels gathered into a
-// mask without a branch, so that only the changed pixels cost a step: each
-// moves its part's count from its old colour to its new and marks its cell,
-// and 'shown' takes the frame's stretch. False at the first pixel of no
-// colour in 'shown': the counts are then not the frame's. Out of line, as
-// inlined its loop loses registers to the choices' and runs a third slower.
-__attribute__((noinline)) bool followChanges(const FramePixels& frame, FramePixels& shown, const PartLayout& layout,
-                                             BlockCounts& counts, bool (&changed)[screenRows][screenColumns]) {
-    for (int y = 0; y < graphicsHeight; ++y) {
+// The bits set, without the library call a popcount is on the first x86-64s.
+inline int bitsSet(uint64_t bits) {
+    bits -= bits >> 1 & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + (bits >> 2 & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>(bits * 0x0101010101010101ull >> 56);
+}
+
+enum {
+    stretchesInARow = graphicsWidth / stretch,
+    cellsInAStretch = stretch / cellPixelWidth,
+    mostRowsOfACell = graphicsHeight / (screenRows - 1) + 1,
+};
+
+// Each changed pixel's count moved from its old colour to its new, from
+// the masks of the changed pixels: only those cost a step. False at the
+// first pixel of no colour in 'shown': the counts are then not the frame's.
+// Out of line, as inlined its loop loses registers to the choices' and runs
+// a third slower.
+__attribute__((noinline)) bool moveCounts(const FramePixels& frame, const FramePixels& shown, const PartLayout& layout,
+                                          int row, const uint64_t (*changed)[stretchesInARow], BlockCounts& counts) {
+    for (int y = layout.rowTop[row]; y < layout.rowTop[row + 1]; ++y, ++changed) {
         uint8_t* rowCounts = counts.pixels[layout.rowCounts[y]];
-        bool* changedInRow = changed[layout.cellRowOf[y]];
-        for (int left = 0; left < graphicsWidth; left += stretch) {
-            const uint8_t* now = frame[y] + left;
-            uint8_t* before = shown[y] + left;
-            uint64_t mask = changedPixels(now, before);
-            if (mask == 0) continue;
-            for (; mask != 0; mask &= mask - 1) {
-                int x = left + __builtin_ctzll(mask);
+        for (int s = 0; s < stretchesInARow; ++s)
+            for (uint64_t mask = (*changed)[s]; mask != 0; mask &= mask - 1) {
+                int x = s * stretch + __builtin_ctzll(mask);
                 unsigned from = shown[y][x], to = frame[y][x];  // both read before a count is written
                 if (from >= 16) return false;
                 uint8_t* part = rowCounts + layout.pixelCounts[x];
                 --part[from];
                 ++part[to];
-                changedInRow[x / cellPixelWidth] = true;
             }
-            memcpy(before, now, stretch);
-        }
     }
     return true;
+}
+
+// Brings a row of cells' counts and pixels in 'shown' up to the frame, the
+// changed pixels found a stretch at a time without a branch: their counts
+// moved where at most half of the row's pixels changed, else (and where
+// 'shown' held pixels of no colour) the row counted afresh, which then
+// costs less. The cells with a changed pixel are marked.
+void followChanges(const FramePixels& frame, FramePixels& shown, const PartLayout& layout, int row,
+                   BlockCounts& counts, bool (&changedInRow)[screenColumns]) {
+    uint64_t changed[mostRowsOfACell][stretchesInARow];
+    int top = layout.rowTop[row], bottom = layout.rowTop[row + 1], changedPixels = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int s = 0; s < stretchesInARow; ++s) {
+            changed[y - top][s] = changedPixelsOf(frame[y] + s * stretch, shown[y] + s * stretch);
+            changedPixels += bitsSet(changed[y - top][s]);
+        }
+    if (changedPixels == 0) return;
+    bool few = 2 * changedPixels <= (bottom - top) * graphicsWidth;
+    if (!few || !moveCounts(frame, shown, layout, row, changed, counts)) countRow(frame, layout, row, counts);
+    uint64_t anyChanged[stretchesInARow] = {};
+    for (int y = top; y < bottom; ++y)
+        for (int s = 0; s < stretchesInARow; ++s) {
+            if (changed[y - top][s] == 0) continue;
+            anyChanged[s] |= changed[y - top][s];
+            memcpy(shown[y] + s * stretch, frame[y] + s * stretch, stretch);
+        }
+    for (int column = 0; column < screenColumns; ++column)
+        changedInRow[column] =
+            (anyChanged[column / cellsInAStretch] >> column % cellsInAStretch * cellPixelWidth & 0xFF) != 0;
 }
 
 // Bright colours as their dark twins (dark grey as black), as a colour
@@ -309,9 +342,11 @@ void presentBlocks(const FramePixels& frame, FramePixels& shown, BlockGlyphs gly
     bool changed[screenRows][screenColumns] = {};
     bool counted = counts.cellRows == cellRows && counts.glyphs == glyphs &&
                    counts.backgroundColours == backgroundColours;
-    if (!counted || !followChanges(frame, shown, layout, counts, changed)) {
+    if (counted) {
+        for (int row = 0; row < cellRows; ++row) followChanges(frame, shown, layout, row, counts, changed[row]);
+    } else {
         memcpy(shown, frame, sizeof shown);
-        countAll(frame, layout, counts);
+        for (int row = 0; row < cellRows; ++row) countRow(frame, layout, row, counts);
         counts.glyphs = glyphs;
         counts.backgroundColours = backgroundColours;
         counts.cellRows = cellRows;

@@ -44,8 +44,8 @@ struct BlockCounts {
 // backgroundColours: 16, or 8 where the terminal has no bright backgrounds
 // (the background then stays within colours 0-7). A cell of one colour is a
 // blank in that background where it can be; the foreground is then the same.
-// The picture is stretched over the first cellRows rows of cells (24 on a
-// terminal of 24 rows). 'shown' is the frame the cells were last chosen for,
+// The picture is stretched over the first cellRows rows of cells (25, or 24
+// on a terminal of 24 rows). 'shown' is the frame the cells were last chosen for,
 // and 'counts' its counts: both are brought up to 'frame', and only the cells
 // with a pixel unlike 'shown' are chosen again; the others keep what 'cells'
 // holds. Where 'shown' holds unknownPixel, or 'counts' were counted for other
