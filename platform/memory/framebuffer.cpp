@@ -5,22 +5,17 @@
 uint8_t frameBuffer[graphicsHeight][graphicsWidth];
 uint32_t frameRowsChanged[graphicsHeight / 32 + 1];
 
-static void markRow(int32_t y) { frameRowsChanged[y >> 5] |= 1u << (y & 31); }
-
 // A line's rows are one unbroken run: it moves at most one row a pixel.
+// Marked a word of rows at a time.
 static void markRows(int32_t from, int32_t to) {
     if (from > to) {
         int32_t row = from;
         from = to;
         to = row;
     }
-    for (int32_t y = from; y <= to;) {
-        if ((y & 31) == 0 && y + 31 <= to) {
-            frameRowsChanged[y >> 5] = ~0u;
-            y += 32;
-        } else {
-            markRow(y++);
-        }
+    for (int32_t word = from >> 5; word <= to >> 5; ++word) {
+        int32_t first = word << 5 > from ? 0 : from & 31, last = (word << 5) + 31 < to ? 31 : to & 31;
+        frameRowsChanged[word] |= (~0u >> (31 - last)) & (~0u << first);
     }
 }
 

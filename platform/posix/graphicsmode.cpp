@@ -237,6 +237,10 @@ static void pauseForNextBurst() {
     earnLines(monotonicMicroseconds());
 }
 
+// A turn at the end of each burst; within one only while a frame is still
+// going out. A burst is over within a millisecond, and the pause after it
+// wakes for a key at once, so a key needs no turn of its own: each would
+// cost a read of the terminal.
 bool graphicsTurnDue() {
     if (--linesOwed <= 0) {
         earnLines(monotonicMicroseconds());
@@ -244,6 +248,7 @@ bool graphicsTurnDue() {
         lastTurn = monotonicMicroseconds();
         return true;
     }
+    if (pendingOutput.length == 0) return false;
     int64_t now = monotonicMicroseconds();
     if (now - lastTurn < turnInterval) return false;
     lastTurn = now;
