@@ -38,7 +38,8 @@ enum { maxBlockParts = 8 };
 struct BlockCounts {
     BlockGlyphs glyphs;                // what they were counted for
     int backgroundColours, cellRows;   // cellRows 0: nothing counted
-    uint8_t pixels[screenRows * screenColumns * maxBlockParts][16];  // cell by cell, its parts in order
+    // Cell by cell, its parts in order; a part's counts within one cache line.
+    alignas(64) uint8_t pixels[screenRows * screenColumns * maxBlockParts][16];
 };
 
 // backgroundColours: 16, or 8 where the terminal has no bright backgrounds
