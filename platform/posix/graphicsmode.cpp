@@ -66,6 +66,7 @@ static int64_t lastTurn, lastFrame;
 static bool framesBegun;
 static int64_t linesOwed;
 static int64_t linesEarnedUntil;  // microseconds
+static bool linesDrawnAhead;      // the next frame's, while this one goes out
 
 static void appendEncoded() {
     if (encoded.length > 0) appendBytes(pendingOutput, encoded.bytes, encoded.length);
@@ -148,6 +149,7 @@ static void enterGraphicsMode() {
     framesBegun = false;
     linesOwed = linesOfAFrame;  // the first frame already shows lines, and the clear goes out with it
     linesEarnedUntil = monotonicMicroseconds();
+    linesDrawnAhead = false;
 }
 
 // Sends the frame on its way whole and takes the images away; the text
@@ -199,6 +201,7 @@ static void startFrameWhenDue() {
     if (!anyRowChanged()) return;
     framesBegun = true;
     lastFrame = now;
+    linesDrawnAhead = false;
     appendZeroEnded(pendingOutput, frameStart);
     encodeFrame();
     appendZeroEnded(pendingOutput, frameEnd);
@@ -215,12 +218,25 @@ static void earnLines(int64_t now) {
     linesOwed = linesOwed + earned < mostLinesOwed ? linesOwed + earned : mostLinesOwed;
 }
 
+// A frame larger than the terminal takes at once (a pseudo-terminal about
+// 9 KB) would need a wake-up for its rest, which costs more than its lines:
+// the next frame's lines are drawn in the meantime, earned ahead of their
+// time, once a frame. They would show in the next frame all the same.
+static bool drawNextLinesAhead() {
+    if (pendingOutput.length == 0 || linesDrawnAhead) return false;
+    linesDrawnAhead = true;
+    linesEarnedUntil += frameInterval * 1000;
+    linesOwed += linesOfAFrame;
+    return true;
+}
+
 // Between bursts: the frame goes out, then a wait for input (a key ends the
 // screensaver at once), a signal, room for the rest of the frame, or the
 // next frame's time, whichever comes first.
 static void pauseForNextBurst() {
     if (followSignals()) clearToBlack();
     startFrameWhenDue();
+    if (drawNextLinesAhead()) return;
     int64_t now = monotonicMicroseconds();
     int64_t wake = (lastFrame + frameInterval) * 1000;
     if (wake < now + 1000) wake = now + frameInterval * 1000;

@@ -83,15 +83,45 @@ struct AddressBytes {
     size_t length;
 };
 
-// A frame of blocks moves the cursor hundreds of times: the expansions are
-// kept. One too long to keep is terminfo's own until its next expansion.
+// ESC [ row ; column H, counted from 1.
+static size_t ansiAddress(int r, int c, char (&bytes)[12]) {
+    size_t length = 0;
+    bytes[length++] = '\x1b';
+    bytes[length++] = '[';
+    if (r + 1 >= 10) bytes[length++] = static_cast<char>('0' + (r + 1) / 10);
+    bytes[length++] = static_cast<char>('0' + (r + 1) % 10);
+    bytes[length++] = ';';
+    if (c + 1 >= 100) bytes[length++] = static_cast<char>('0' + (c + 1) / 100);
+    if (c + 1 >= 10) bytes[length++] = static_cast<char>('0' + (c + 1) / 10 % 10);
+    bytes[length++] = static_cast<char>('0' + (c + 1) % 10);
+    bytes[length++] = 'H';
+    return length;
+}
+
+static bool expandsAsAnsi(const char* capability, int r, int c) {
+    char bytes[12];
+    size_t length = ansiAddress(r, c, bytes);
+    const char* expanded = tiparm(capability, r, c);
+    return expanded != nullptr && strlen(expanded) == length && memcmp(expanded, bytes, length) == 0;
+}
+
+// A frame of blocks moves the cursor hundreds of times. Where the terminal
+// addresses it in the usual form (nearly all do), the bytes are made on the
+// spot: a table of them, scattered over memory a frame's pixels push out of
+// the cache, costs a cache miss a move. Otherwise the expansions are kept;
+// one too long to keep is terminfo's own until its next expansion.
 static AddressBytes cursorAddress(const TerminalCapabilities& caps, int r, int c) {
     static const char* expandedFor = nullptr;
+    static bool ansi;
+    static char made[12];
     static Address addresses[screenRows][screenColumns];
     if (expandedFor != caps.cursorAddress) {
         expandedFor = caps.cursorAddress;
+        ansi = expandsAsAnsi(caps.cursorAddress, 0, 0) && expandsAsAnsi(caps.cursorAddress, 8, 9) &&
+               expandsAsAnsi(caps.cursorAddress, screenRows - 1, screenColumns - 1);
         memset(addresses, 0, sizeof addresses);
     }
+    if (ansi) return AddressBytes{made, ansiAddress(r, c, made)};
     Address& address = addresses[r][c];
     if (address.length == 0) {
         const char* expanded = tiparm(caps.cursorAddress, r, c);
