@@ -24,11 +24,15 @@
 
 enum GraphicsPresenter { kittyImages, sixelImages, blockCells };
 
-// 20 frames a second: the fan builds up at the lines' pace whatever the
-// frame rate, and each frame costs the launcher a look at the whole picture
-// and the terminal a redraw of it, which at 30 cost both half as much again.
+// Frames a second: the fan builds up at the lines' pace whatever the frame
+// rate, and each frame costs the launcher a look at the whole picture and the
+// terminal a redraw of it. Pixels at 20, where 30 cost both half as much
+// again. Cells at 15: a frame of them is 80 x 50 coarse patches, nearly half
+// of which change from one frame to the next, so 20 looks no smoother, while
+// each frame costs a terminal write of some 15 KB and a wake-up for its rest.
 enum {
-    frameInterval = 50,
+    pixelFrameInterval = 50,  // milliseconds
+    cellFrameInterval = 67,
     turnInterval = 100,  // microseconds: often enough to keep a fast terminal fed, rare enough for the lines
     guessedCellWidth = 10,
     guessedCellHeight = 20,
@@ -40,8 +44,7 @@ enum {
 // modern processor's full speed the fan turns to noise within one frame and
 // costs a whole core; at this pace it builds up over a second or two, as on
 // DOS. The lines come in bursts, one before each frame.
-static const int64_t linesPerSecond = 8000, mostLinesOwed = linesPerSecond / 10,
-                     linesOfAFrame = linesPerSecond * frameInterval / 1000;
+static const int64_t linesPerSecond = 8000, mostLinesOwed = linesPerSecond / 10;
 
 // A terminal that knows synchronised updates shows each frame whole.
 static const char frameStart[] = "\x1b[?2026h";
@@ -53,6 +56,7 @@ static const char sixelDisplayModeOn[] = "\x1b[?80s\x1b[?80h";
 static const char sixelDisplayModeOff[] = "\x1b[?80l\x1b[?80r";
 
 static GraphicsPresenter presenter;
+static int64_t frameInterval, linesOfAFrame;  // by the presenter
 static ImageScale scale;
 // The frame as the terminal was last sent it, all unknownPixel where that is
 // not known: each frame sends only what differs from it.
@@ -83,6 +87,8 @@ static bool choosePresenter() {
     } else {
         return false;
     }
+    frameInterval = presenter == blockCells ? cellFrameInterval : pixelFrameInterval;
+    linesOfAFrame = linesPerSecond * frameInterval / 1000;
     return true;
 }
 
