@@ -5,6 +5,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "bitcount.h"
+
 namespace {
 
 // A cell's pixels of a frame row are one 64-bit word.
@@ -147,14 +149,6 @@ inline uint64_t changedPixelsOf(const uint8_t* now, const uint8_t* before) {
     return changed;
 }
 #endif
-
-// The bits set, without the library call a popcount is on the first x86-64s.
-inline int bitsSet(uint64_t bits) {
-    bits -= bits >> 1 & 0x5555555555555555ull;
-    bits = (bits & 0x3333333333333333ull) + (bits >> 2 & 0x3333333333333333ull);
-    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>(bits * 0x0101010101010101ull >> 56);
-}
 
 enum {
     stretchesInARow = graphicsWidth / stretch,

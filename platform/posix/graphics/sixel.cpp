@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "bitcount.h"
 #include "decimal.h"
 #include "palette.h"
 
@@ -210,14 +211,6 @@ char* appendRun(char* at, const uint8_t* bits, int from, int to) {
     at = appendCount(at, run);
     *at++ = sixel;
     return at;
-}
-
-// Counted in the word, as the processor may have no instruction for it.
-int bitsSet(uint64_t word) {
-    word -= word >> 1 & 0x5555555555555555ull;
-    word = (word & 0x3333333333333333ull) + (word >> 2 & 0x3333333333333333ull);
-    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-    return static_cast<int>(word * 0x0101010101010101ull >> 56);
 }
 
 // The units where runs start, in order, from the map of them: eight are
